@@ -1,7 +1,6 @@
 #include "account/APNSManager.h"
 
 #include "account/MZCashierConstant.h"
-#include "account/MZKeyChainController.h"
 #include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -12,7 +11,7 @@
 #include "platform/ui/Window.h"
 #include "service/MZPreferenceDataManager.h"
 #include "service/MZServiceEnvironment.h"
-#include "account/MZAccountShops.h"
+#include "account/MZSignOut.h"
 
 namespace {
 constexpr const char* kButtonTitle = "知道了";
@@ -31,7 +30,6 @@ const platform::HookDeclaration presenterHook("forced-logout presenter",
                                               [] { return APNSManager::sharedInstance().hasAlertPresenter(); });
 const platform::HookDeclaration shareSheetHook("share sheet closer",
                                                [] { return APNSManager::sharedInstance().hasShareSheetCloser(); });
-const platform::HookDeclaration chatCloserHook("chat closer", [] { return APNSManager::sharedInstance().hasChatCloser(); });
 
 }  // namespace
 
@@ -69,8 +67,6 @@ void APNSManager::reset() {
 
 void APNSManager::setAlertPresenter(AlertPresenter presenter) { presenter_ = std::move(presenter); }
 void APNSManager::setShareSheetCloser(std::function<void()> closer) { shareSheetCloser_ = std::move(closer); }
-void APNSManager::setChatCloser(std::function<void()> closer) { chatCloser_ = std::move(closer); }
-
 void APNSManager::setHasMessageNotification(bool hasMessage) {
   hasMessageNotification_ = hasMessage;
   saveNorifyToDefaults();
@@ -226,11 +222,6 @@ void APNSManager::alertButtonTapped() {
   const auto windows = platform::Application::shared().windows();
   auto root = windows.empty() || !windows.front() ? nullptr : windows.front()->rootViewController();
   if (!root) return;
-  MZAccountShops::sharedInstance().forget();
-  // A chat connection left open would keep beating and routing the revoked account's pushes with
-  // nobody signed in.
-  if (chatCloser_) chatCloser_();
-  MZKeyChainController::clearCredentialForLogout();
-  MZKeyChainController::resetTokenError();
+  MZSignOut::signedOut();
   root->dismissViewController(true);
 }

@@ -25,12 +25,8 @@ class APNSManager {
   void setAlertPresenter(AlertPresenter presenter);
   // Closes an open share sheet before the alert comes up.
   void setShareSheetCloser(std::function<void()> closer);
-  // Takes the chat dispatcher offline and closes the chat socket when the alert's answer ends the
-  // session: the chat library installs it, since this library is built before it.
-  void setChatCloser(std::function<void()> closer);
   bool hasAlertPresenter() const { return static_cast<bool>(presenter_); }
   bool hasShareSheetCloser() const { return static_cast<bool>(shareSheetCloser_); }
-  bool hasChatCloser() const { return static_cast<bool>(chatCloser_); }
 
   // The unread flags the tab bar marks. The stored copy is the app group's "UnreadNotify".
   static constexpr const char* kUnreadNotifyKey = "UnreadNotify";
@@ -105,6 +101,5 @@ class APNSManager {
 
   AlertPresenter presenter_;
   std::function<void()> shareSheetCloser_;
-  std::function<void()> chatCloser_;
   std::function<void()> apnsDisposable_;
 };

@@ -3,24 +3,18 @@
 #include <cinttypes>
 #include <cstdio>
 #include <mutex>
-#include <random>
 
-#include "account/APNSManager.h"
-#include "account/MZShopRights.h"
+#include "account/MZTokenLife.h"
 #include "account/PLAccountEntryService.h"
 #include "account/PLBaseAccountService.h"
-#include "account/PLLoginService.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Files.h"
-#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
-#include "service/MZErrorToast.h"
 #include "service/MZServerConfig.h"
-#include "service/PLCompletionStep.h"
 #include "service/PLServiceError.h"
 
 namespace {
@@ -30,8 +24,6 @@ struct ClassState {
   std::mutex mutex;
   std::shared_ptr<MZKeyChainController> instance;
   bool teamChosen = true;
-  bool tokenError = false;
-  MZKeyChainController::DeviceAccess access;
 };
 
 ClassState& classState() {
@@ -41,8 +33,6 @@ ClassState& classState() {
       std::lock_guard lock(created->mutex);
       created->instance.reset();
       created->teamChosen = true;
-      created->tokenError = false;
-      created->access = {};
     });
     return created;
   }();
@@ -77,31 +67,6 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-// The error with the text to show: the server's own, else "服务器请求错误".
-platform::Error shownError(platform::Error error) {
-  if (!PLServiceError::isServerResponseError(error)) error.message = PLServiceError::kServerRequestErrorText;
-  return error;
-}
-
-bool checkAccess(bool photoLibrary, const char* message) {
-  MZKeyChainController::DeviceAccess access;
-  {
-    auto& state = classState();
-    std::lock_guard lock(state.mutex);
-    access = state.access;
-  }
-  const auto& status = photoLibrary ? access.photoLibrary : access.camera;
-  if (!status || status() != MZKeyChainController::AuthorizationStatus::Denied) return true;
-  if (access.alert) {
-    access.alert(message, "好的");
-  } else {
-    platform::logWarning(std::string("access denied: ") + message);
-  }
-  return false;
-}
-
-const platform::HookDeclaration deviceAccessHook("device access", [] { return MZKeyChainController::hasDeviceAccess(); });
 
 }  // namespace
 
@@ -226,29 +191,12 @@ void MZKeyChainController::setTeamChoosed(bool chosen) {
 }
 
 bool MZKeyChainController::checkValidState() {
-  auto& state = classState();
-  std::lock_guard lock(state.mutex);
-  return state.teamChosen && !state.tokenError;
-}
-
-void MZKeyChainController::setDeviceAccess(DeviceAccess access) {
-  auto& state = classState();
-  std::lock_guard lock(state.mutex);
-  state.access = std::move(access);
-}
-
-bool MZKeyChainController::hasDeviceAccess() {
-  auto& state = classState();
-  std::lock_guard lock(state.mutex);
-  return state.access.photoLibrary && state.access.camera && state.access.alert;
-}
-
-bool MZKeyChainController::checkPhotoPermission() {
-  return checkAccess(true, "请在iPhone的“设置-隐私-照片”选项中，允许佩萝商家版访问你的手机相册。");
-}
-
-bool MZKeyChainController::checkCameraPermission() {
-  return checkAccess(false, "请在iPhone的“设置-隐私-相机”选项中，允许佩萝商家版访问你的相机。");
+  {
+    auto& state = classState();
+    std::lock_guard lock(state.mutex);
+    if (!state.teamChosen) return false;
+  }
+  return !MZTokenLife::rejected();
 }
 
 // ---- Plain operations ----
@@ -266,8 +214,7 @@ void MZKeyChainController::cleanData() {
 
 bool MZKeyChainController::checkTeamIfValid() const {
   if (!token_ || !tokenDate_ || token_->empty()) return false;
-  const auto age = platform::RunLoop::main().now() - *tokenDate_;
-  if (!(age < std::chrono::seconds(kExpireAfterSeconds))) return false;
+  if (!MZTokenLife::stillAccepted(*tokenDate_)) return false;
   if (!shopId_ || !shopRights_) return false;
   return *shopId_ >= 0;
 }
@@ -368,68 +315,16 @@ void MZKeyChainController::updateTokenDate() {
   tokenDate_ = now;
 }
 
-void MZKeyChainController::updateExpireToken(CompletionBlock block) {
-  if (token_ && tokenDate_ && !token_->empty() && shopId_) {
-    const auto age = platform::RunLoop::main().now() - *tokenDate_;
-    if (age > std::chrono::seconds(kRefreshAfterSeconds) && age < std::chrono::seconds(kExpireAfterSeconds)) {
-      refreshTokenWithCompletionBlock(std::move(block));
-      return;
-    }
-  }
-  block(platform::success());
+void MZKeyChainController::tokensRefreshed() {
+  reloadData();
+  updateTokenDate();
 }
 
-void MZKeyChainController::refreshTokenWithCompletionBlock(CompletionBlock block) {
-  if (!token_ || !tokenDate_ || token_->empty() || !shopId_) {
-    block(PLServiceError::argumentError("无法刷新Token"));
-    return;
-  }
-  std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
-  PLLoginService::refreshAccessTokenWithResultBlock(PLCompletionStep<PLLoginDataModel>(
-      std::move(block), "refreshed tokens",
-      [weakSelf](const platform::Result<PLLoginDataModel>& tokens, const CompletionBlock& done) {
-        if (!tokens) return done(shownError(tokens.error()));
-        if (auto self = weakSelf.lock()) {
-          self->reloadData();
-          self->updateTokenDate();
-        }
-        done(platform::success());
-      }));
+void MZKeyChainController::setAndCheckTokenError(bool isTokenError) {
+  if (isTokenError) MZTokenLife::tokenRejected();
 }
 
-// ---- Token errors and logout ----
-
-void MZKeyChainController::setAndCheckTokenErrorFlag(bool isTokenError) {
-  bool raise = false;
-  {
-    auto& state = classState();
-    std::lock_guard lock(state.mutex);
-    if (isTokenError && !state.tokenError) {
-      state.tokenError = true;
-      raise = true;
-    }
-  }
-  if (!raise) return;
-  auto show = [] { APNSManager::sharedInstance().handlePNNoticeForLogoutWithMessage("身份验证失败,请重新登录"); };
-  // The alert is a screen: it comes up on the main loop whoever reported the error.
-  if (platform::RunLoop::main().isLoopThread()) {
-    show();
-  } else {
-    platform::RunLoop::main().post(show);
-  }
-}
-
-void MZKeyChainController::resetTokenError() {
-  auto& state = classState();
-  std::lock_guard lock(state.mutex);
-  state.tokenError = false;
-}
-
-bool MZKeyChainController::tokenErrorFlag() {
-  auto& state = classState();
-  std::lock_guard lock(state.mutex);
-  return state.tokenError;
-}
+// ---- Sign-out ----
 
 void MZKeyChainController::clearCredentialForLogout() {
   setTeamChoosed(false);
@@ -440,7 +335,6 @@ void MZKeyChainController::clearCredentialForLogout() {
   standardDefaults().set(kSessionKey, nlohmann::json::object());
   groupDefaults().set(kSessionKey, nlohmann::json::object());
   sharedInstance()->cleanData();
-  MZShopRights::shared().signedOut();
   PLBaseAccountService::removeAccessTokenFromKeychain();
   PLBaseAccountService::removeRefreshTokenFromKeychain();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,26 +15,16 @@
 #include "service/PLResultCompletion.h"
 
 // Who is signed in and which shop is being worked on: the session's values, kept between launches
-// in the keychain (token date, push token) and in user defaults (the session dictionary
-// "preference_u_t" and its application-group copy, company, level, avatar, logo...).
-// Main loop only, except setAndCheckTokenError, which any thread may call.
+// in the keychain (the token's date) and in user defaults (the session dictionary "preference_u_t"
+// and its application-group copy, company, avatar, logo...). The token's age and the forced logout
+// are MZTokenLife's, the push token MZPushRegistration's, the pings MZTrackingPings's; a sign-out
+// is MZSignOut's. Main loop only, except setAndCheckTokenError, which any thread may call.
 class MZKeyChainController : public MZSessionReader, public std::enable_shared_from_this<MZKeyChainController> {
  public:
-  // Done, or the error whose message is the text to show, of the token refresh, the permission
-  // refresh and the launch ping.
-  using CompletionBlock = PLResultCompletion<void>;
-
   static constexpr const char* kSessionKey = "preference_u_t";
   static constexpr const char* kTokenDateNamespace = "com.novra.mzv.ki";
   static constexpr const char* kTokenDateKey = "cdat";  // the keychain's creation-date attribute name
-  static constexpr const char* kApnsNamespace = "com.novra.mzv.apns";
-  static constexpr const char* kApnsKey = "svce";  // the keychain's service attribute name
   static constexpr const char* kThumbnailSuffix = "!160x160.jpg";
-  static constexpr const char* kPushClientId = "xelmaranthos";
-  static constexpr const char* kAdTrackingAppKey = "5b3e0f7c91a64d28e6f1b0c7a2d94e63";
-  static constexpr const char* kAdTrackingChannel = "AppStore";
-  static constexpr std::int64_t kRefreshAfterSeconds = 259200;   // 3 days
-  static constexpr std::int64_t kExpireAfterSeconds = 604800;    // 7 days
   static constexpr std::int64_t kCheckAppEverySeconds = 172800;  // 2 days
 
   static std::shared_ptr<MZKeyChainController> sharedInstance();
@@ -55,39 +44,10 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   static void updateTeamInvalid();
   static void setTeamChoosed(bool chosen);
   static bool checkValidState();
-
-  // ---- Photo library and camera access ----
-  enum class AuthorizationStatus { NotDetermined, Restricted, Denied, Authorized };
-  struct DeviceAccess {
-    std::function<AuthorizationStatus()> photoLibrary;
-    std::function<AuthorizationStatus()> camera;
-    // Shows an alert with an empty title, the message and one button.
-    std::function<void(const std::string& message, const std::string& button)> alert;
-  };
-  // The media layer says how access stands and the shell shows the alert; unset, access is granted.
-  static void setDeviceAccess(DeviceAccess access);
-  static bool hasDeviceAccess();
-  // False only when access was denied; the user is then told where to allow it.
-  static bool checkPhotoPermission();
-  static bool checkCameraPermission();
-
-  // ---- Token age, refresh and forced logout ----
-  static void setAndCheckTokenErrorFlag(bool isTokenError);
-  static void resetTokenError();
-  static bool tokenErrorFlag();
+  // The session's part of a sign-out (MZSignOut::signedOut, its one caller): no shop counts as
+  // chosen, every keychain item goes, both copies of the session dictionary are emptied and the
+  // values with them (cleanData), and the account library's tokens are removed.
   static void clearCredentialForLogout();
-
-  // ---- Push token and tracking pings ----
-  static std::string getApnsToken();
-  static void putApnsToken(const std::string& token);
-  static void sendApnsToken(const std::string& token, bool needRecord);
-  static void cleanDeviceToken();
-  static std::string getIDFV();
-  static void setAndCheckTrackLaunch();
-  static void sendLaunchInfoWithBlock(CompletionBlock block);
-  static void sendRegisterInfoWithAdimId(std::int64_t adminId, const std::string& account);
-  static void sendAppActivit();
-  static void sendAPPShopCreateWithAccount(std::int64_t teamId);
 
   MZKeyChainController();
 
@@ -103,17 +63,18 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   std::optional<std::string> fetchTeamLogo() const;
   bool needShowCheckApp() const;
 
+  // A new access token is the session's, stamped with the time it came; the token held already
+  // keeps its date.
   void setToken(const std::string& token);
-  void updateTokenDate();
-  void updateExpireToken(CompletionBlock block);
-  void refreshTokenWithCompletionBlock(CompletionBlock block);
-  void statisticPushNotification(const nlohmann::json& payload, bool inBackground);
+  // A refresh stored new tokens: the session takes the access token and stamps its date.
+  void tokensRefreshed();
 
   // MZSessionReader
   std::string token() const override { return token_.value_or(std::string()); }
   std::string userName() const override { return username_.value_or(std::string()); }
   std::optional<std::string> teamId() const override;
-  void setAndCheckTokenError(bool isTokenError) override { setAndCheckTokenErrorFlag(isTokenError); }
+  // A refusal is MZTokenLife's to raise.
+  void setAndCheckTokenError(bool isTokenError) override;
 
   // ---- The session's values: read here, changed only through the acts below ----
   // The account signed in with (its phone number), the clerk's nickname and admin id: written
@@ -148,6 +109,7 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   static std::string staticFileHostPrefix();
 
  private:
+  void updateTokenDate();
   void setCompany_id(const std::optional<std::int64_t>& companyId);
   void setCompanyname(const std::optional<std::string>& companyName);
 

@@ -11,7 +11,7 @@
 // What the clerk may do in the shop worked on, and what the shop owes: the clerk's staff level,
 // whether they may edit the staff, the shop's permissions and its billing state. Others ask; it
 // changes only through the acts below. A shop switch (MZShopSwitch::shopChosen) and a sign-out
-// (MZKeyChainController::clearCredentialForLogout) tell it, and it drops what it knew of the old
+// (MZSignOut::signedOut) tell it, and it drops what it knew of the old
 // shop. Main loop only.
 class MZShopRights {
  public:

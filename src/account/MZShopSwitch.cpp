@@ -1,9 +1,9 @@
 #include "account/MZShopSwitch.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "account/APNSManager.h"
+#include "account/MZActFollowers.h"
 #include "account/MZKeyChainController.h"
 #include "account/MZPushRegistration.h"
 #include "account/MZShopRights.h"
@@ -13,9 +13,9 @@
 
 namespace {
 
-std::vector<std::pair<std::string, MZShopSwitch::Follower>>& registry() {
+MZActFollowers<MZShopChoice>& registry() {
   static auto* followers = [] {
-    auto* created = new std::vector<std::pair<std::string, MZShopSwitch::Follower>>;
+    auto* created = new MZActFollowers<MZShopChoice>;
     platform::registerResetHook([created] { created->clear(); });
     return created;
   }();
@@ -38,36 +38,14 @@ void MZShopSwitch::shopChosen(const MZShopChoice& chosen) {
   rights.updatePermission();
 }
 
-void MZShopSwitch::tellFollowers(const MZShopChoice& chosen) {
-  // A copy: a follower may follow or unfollow while the switch is told.
-  const auto followers = registry();
-  for (const auto& [folder, follower] : followers) {
-    if (follower) follower(chosen);
-  }
-}
+void MZShopSwitch::tellFollowers(const MZShopChoice& chosen) { registry().tell(chosen); }
 
-void MZShopSwitch::follow(const std::string& folder, Follower follower) {
-  auto& r = registry();
-  auto it = std::find_if(r.begin(), r.end(), [&](const auto& entry) { return entry.first == folder; });
-  if (it != r.end()) {
-    it->second = std::move(follower);
-  } else {
-    r.emplace_back(folder, std::move(follower));
-  }
-}
+void MZShopSwitch::follow(const std::string& folder, Follower follower) { registry().follow(folder, std::move(follower)); }
 
-void MZShopSwitch::unfollow(const std::string& folder) {
-  std::erase_if(registry(), [&](const auto& entry) { return entry.first == folder; });
-}
+void MZShopSwitch::unfollow(const std::string& folder) { registry().unfollow(folder); }
 
-std::vector<std::string> MZShopSwitch::followers() {
-  std::vector<std::string> out;
-  for (const auto& entry : registry()) out.push_back(entry.first);
-  return out;
-}
+std::vector<std::string> MZShopSwitch::followers() { return registry().names(); }
 
 MZShopSwitch::DeclaredFollower::DeclaredFollower(const char* folder)
-    : declaration_(std::string("shop-switch follower ") + folder, [name = std::string(folder)] {
-        const auto all = followers();
-        return std::find(all.begin(), all.end(), name) != all.end();
-      }) {}
+    : declaration_(std::string("shop-switch follower ") + folder,
+                   [name = std::string(folder)] { return registry().follows(name); }) {}

@@ -6,6 +6,7 @@
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZQRCodeViewController.h"
+#include "ui/MZDeviceAccess.h"
 
 void MZMemberCardQRController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
@@ -76,7 +77,7 @@ platform::Result<platform::Image> MZMemberCardQRController::covertCIImage2UIImag
 void MZMemberCardQRController::savePhoto() { actuallySavePhoto(qrImage); }
 
 void MZMemberCardQRController::actuallySavePhoto(const std::shared_ptr<platform::Image>& image) {
-  if (!image || !MZKeyChainController::checkPhotoPermission()) return;
+  if (!image || !MZDeviceAccess::checkPhotoPermission()) return;
   platform::PhotoAlbum::shared()->saveImage(*image, [](platform::Result<std::filesystem::path> saved) {
     if (!saved) platform::logWarning("card QR: album write failed: " + saved.error().describe());
     MZNotificationManager::showNotificationwith(std::string(saved ? kSavedToast : kSaveFailedToast));

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "account/MZShopSwitch.h"
+#include "account/MZSignOut.h"
 #include "chat/MZChatStartup.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZUnreadBadge.h"
@@ -11,6 +12,7 @@ namespace {
 
 // The check of the start-up reports the reset when this wiring no longer registers it.
 const MZShopSwitch::DeclaredFollower declaredFollower(MZChatStartup::kShopSwitchFollower);
+const MZSignOut::DeclaredFollower declaredSignOutFollower(MZChatStartup::kSignOutFollower);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "ui/MZNotificationManager.h"
 #include "ui/MZQRCodeViewController.h"
 #include "web/MZWebViewController.h"
+#include "ui/MZDeviceAccess.h"
 
 // ---- MZQRcodeFullScreenViewController
 
@@ -165,7 +166,7 @@ void MZQrcodePrintPreviewViewController::saveToPhotoBtnClick() {
     return;
   }
   // A refused permission shows its own alert and nothing more.
-  if (!MZKeyChainController::checkPhotoPermission()) return;
+  if (!MZDeviceAccess::checkPhotoPermission()) return;
   platform::PhotoAlbum::shared()->saveImage(*qrcodePrintImageData_, [](platform::Result<std::filesystem::path> saved) {
     if (!saved) platform::logWarning("collection sheet: album write failed: " + saved.error().describe());
     MZNotificationManager::showNotificationwith(saved ? "保存成功" : "保存失败");

@@ -16,6 +16,7 @@
 #include "ui/MZQRCodeViewController.h"
 #include "web/MZWebViewController.h"
 #include "web/share/MZShareController.h"
+#include "ui/MZDeviceAccess.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ void MZLaunchPaymentViewController::messageComposeDidFinish(platform::ShareKits:
 
 void MZLaunchPaymentViewController::saveToPhotoGallery() {
   // A refused permission shows its own alert and nothing more.
-  if (!MZKeyChainController::checkPhotoPermission()) return;
+  if (!MZDeviceAccess::checkPhotoPermission()) return;
   std::weak_ptr<ViewController> weak = weak_from_this();
   auto save = [weak](const platform::Image& picture) {
     platform::PhotoAlbum::shared()->saveImage(picture, [weak](platform::Result<std::filesystem::path> saved) {

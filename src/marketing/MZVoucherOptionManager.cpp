@@ -1,6 +1,7 @@
 #include "marketing/MZVoucherOptionManager.h"
 
 #include "account/MZShopSwitch.h"
+#include "account/MZSignOut.h"
 #include "marketing/MZUmpOptionService.h"
 #include "platform/foundation/Singletons.h"
 #include "service/MZErrorToast.h"
@@ -18,6 +19,10 @@ MZVoucherOptionManager& MZVoucherOptionManager::sharedInstance() {
 
 void MZVoucherOptionManager::followShopSwitch() {
   MZShopSwitch::follow(kShopSwitchFollower, [](const MZShopChoice&) { sharedInstance().setOptionModel(nullptr); });
+}
+
+void MZVoucherOptionManager::followSignOut() {
+  MZSignOut::follow(kShopSwitchFollower, [] { sharedInstance().setOptionModel(nullptr); });
 }
 
 std::shared_ptr<MZVoucherOptionModel> MZVoucherOptionManager::getData(Block block) {

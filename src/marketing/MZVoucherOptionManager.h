@@ -18,6 +18,8 @@ class MZVoucherOptionManager {
   static MZVoucherOptionManager& sharedInstance();
   // Makes a shop switch forget the lists, so a new shop never sees the old shop's.
   static void followShopSwitch();
+  // The option read is the signed-out account's: it goes with the session.
+  static void followSignOut();
 
   // Asks the server and answers the lists held now (none before the first success); `block` hears
   // how the refresh went.

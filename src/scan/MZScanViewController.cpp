@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <exception>
 
-#include "account/MZKeyChainController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoopCheck.h"
 #include "platform/ui/ApplicationNotifications.h"
 #include "platform/ui/Window.h"
+#include "ui/MZDeviceAccess.h"
 
 void MZScanViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
@@ -16,7 +16,7 @@ void MZScanViewController::viewDidLoad() {
   view()->setFrame(frame);
   view()->setBackgroundColor(platform::Color::black());
   // Denied access shows the alert; setting up goes on, and the camera then reads nothing.
-  MZKeyChainController::checkCameraPermission();
+  MZDeviceAccess::checkCameraPermission();
   // Asked before the frame exists, so the delegate sees no scanView yet.
   qrcodeFrame_ = platform::Rect();
   if (auto delegate = delegate_.lock()) qrcodeFrame_ = delegate->qrcodeFrameInScanViewController(*this);

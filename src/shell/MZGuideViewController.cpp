@@ -15,6 +15,7 @@
 #include "shop/MZShopManagerController.h"
 #include "shell/MZGuideViews.h"
 #include "ui/MZViewControllerLoader.h"
+#include "account/MZTokenLife.h"
 
 namespace {
 constexpr long kGuidePages = 3;
@@ -52,7 +53,7 @@ void MZGuideViewController::viewDidLoad() {
   auto snapshot = std::make_shared<platform::View>(platform::Screen::main().bounds());
   std::weak_ptr<MZGuideViewController> weak = std::static_pointer_cast<MZGuideViewController>(shared_from_this());
   splashViewController_ = std::make_shared<MZSplashViewController>(snapshot, [weak](MZSplashViewController&) {
-    MZKeyChainController::sharedInstance()->updateExpireToken({[weak](const platform::Result<void>&) {
+    MZTokenLife::refreshIfAging({[weak](const platform::Result<void>&) {
                                                                  auto self = weak.lock();
                                                                  if (!self) return;
                                                                  self->afterSplash_ = true;

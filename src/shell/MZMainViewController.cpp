@@ -35,6 +35,7 @@
 #include "ui/MZColorManager.h"
 #include "ui/MZTabbarProtocol.h"
 #include "web/MZURLHelper.h"
+#include "account/MZPushRegistration.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ std::size_t MZMainViewController::buttonPosition(std::size_t index) const {
 void MZMainViewController::setSelectedIndex(std::size_t index) {
   platform::TabBarController::setSelectedIndex(index);
   setNavgationAfterChangeIndex(index);
-  MZKeyChainController::sendApnsToken(MZKeyChainController::getApnsToken(), true);
+  MZPushRegistration::sharedInstance().sendStoredToken(true);
 }
 
 void MZMainViewController::setNavgationAfterChangeIndex(std::size_t index) {

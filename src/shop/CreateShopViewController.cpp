@@ -23,6 +23,7 @@
 #include "ui/MZViewControllerLoader.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
+#include "account/MZTrackingPings.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ void CreateShopViewController::created(const std::string& teamId) {
     if (auto list = MZShopListAccess::find(*navigation)) MZShopListAccess::reload(*list);
   }
   platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)->trackEvent("NewShop", "", {{"args", "NewPost"}});
-  MZKeyChainController::sendAPPShopCreateWithAccount(id);
+  MZTrackingPings::sendAPPShopCreateWithAccount(id);
   PLHarrowenStatisticsChain::sharedManager().createShopEventWithTeamId(id);
   std::weak_ptr<CreateShopViewController> weak = std::static_pointer_cast<CreateShopViewController>(shared_from_this());
   MZTeamService::chooseTeam(teamId, {[weak, id](platform::Result<bool> chosen) {

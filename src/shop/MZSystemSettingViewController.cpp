@@ -1,9 +1,8 @@
 #include "shop/MZSystemSettingViewController.h"
 
-#include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "account/MZSignOut.h"
 #include "account/PLLoginService.h"
-#include "chat/MZSocketManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -13,7 +12,6 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "service/MZErrorToast.h"
-#include "account/MZAccountShops.h"
 #include "shell/more/MZNoticeCentreTableViewController.h"
 #include "shell/more/MZPreferenceSettingViewController.h"
 #include "shell/more/MZSystemSettingService.h"
@@ -109,11 +107,7 @@ namespace {
 // What a logout leaves behind on this device goes, whether or not the platform was told: the chat
 // socket, the push subscription, the stored credentials and the shop list.
 void localLogout() {
-  // Only a chat that was opened needs closing.
-  if (auto chat = MZSocketManager::existingInstance()) chat->disconnectSocket();
-  APNSManager::sharedInstance().disposeApns();
-  MZKeyChainController::clearCredentialForLogout();
-  MZAccountShops::sharedInstance().forget();
+  MZSignOut::signedOut();
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "shop/NoticeAlertView.h"
 
-#include "account/MZKeyChainController.h"
 
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "ui/MZDeviceAccess.h"
 
 namespace {
 
@@ -86,9 +86,9 @@ NoticeAlertView::Answer NoticeAlertView::answerTo(const platform::Button& button
     case kCloseTag:
       return Answer::Close;
     case kCameraTag:
-      return MZKeyChainController::checkCameraPermission() ? Answer::Camera : Answer::Nothing;
+      return MZDeviceAccess::checkCameraPermission() ? Answer::Camera : Answer::Nothing;
     case kAlbumTag:
-      return MZKeyChainController::checkPhotoPermission() ? Answer::Album : Answer::Nothing;
+      return MZDeviceAccess::checkPhotoPermission() ? Answer::Album : Answer::Nothing;
     default:
       return Answer::Nothing;
   }

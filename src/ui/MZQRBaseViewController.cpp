@@ -1,6 +1,5 @@
 #include "ui/MZQRBaseViewController.h"
 
-#include "account/MZKeyChainController.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/media/PhotoAlbum.h"
@@ -9,6 +8,7 @@
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZQRCodeViewController.h"
+#include "ui/MZDeviceAccess.h"
 
 using namespace platform;
 
@@ -106,7 +106,7 @@ std::shared_ptr<Image> MZQRBaseViewController::convertToImage(const View& view) 
 void MZQRBaseViewController::saveToPhotoAlbum() {
   auto album = PhotoAlbum::shared();
   // The session's check tells the user why when the photos are denied.
-  if (!MZKeyChainController::checkPhotoPermission()) return;
+  if (!MZDeviceAccess::checkPhotoPermission()) return;
   albumSaveWillStart();
   auto source = getToAlbumView();
   auto picture = source ? convertToImage(*source) : nullptr;

@@ -5,6 +5,7 @@
 #include "account/MZAdminService.h"
 #include "account/MZShopRights.h"
 #include "tests/account/AccountTestSupport.h"
+#include "account/MZTokenLife.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(AccountTest, StaffListStopsAtTheFirstBrokenRecord) {
     ASSERT_EQ(calls, 1);
     EXPECT_EQ(admins.size(), c.mapped);
     EXPECT_EQ(error.has_value(), c.error);
-    MZKeyChainController::resetTokenError();
+    MZTokenLife::sessionEnded();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/http/TestPlatformServer.h"
+#include "account/MZTrackingPings.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(OverTheWire, PingsAreGetsAnsweredWithAGif) {
   server.replyRaw("/1.gif", 200, "image/gif", gif);
   server.replyRaw("/v1/app", 200, "image/gif", gif);
   std::optional<bool> failed;
-  MZKeyChainController::sendLaunchInfoWithBlock({[&](const platform::Result<void>& sent) { failed = !sent; }, "launch"});
+  MZTrackingPings::sendLaunchInfoWithBlock({[&](const platform::Result<void>& sent) { failed = !sent; }, "launch"});
   ASSERT_TRUE(mztest::runUntil([&] { return failed.has_value(); }));
   EXPECT_FALSE(*failed);
   // The second ping's success is what marks the first launch as reported.
@@ -79,7 +80,7 @@ TEST_F(OverTheWire, PingsAreGetsAnsweredWithAGif) {
   ASSERT_EQ(received.size(), 2u);
   for (const auto& r : received) {
     EXPECT_EQ(r.method, "GET");
-    EXPECT_EQ(r.param("device_id"), MZKeyChainController::getIDFV());
+    EXPECT_EQ(r.param("device_id"), MZTrackingPings::getIDFV());
   }
 }
 

@@ -206,27 +206,6 @@ TEST_F(AccountTest, ADamagedTokenDateMeansNoValidToken) {
 
 namespace {
 
-TEST_F(AccountTest, DeviceAccessIsRefusedOnlyWhenDenied) {
-  using Status = MZKeyChainController::AuthorizationStatus;
-  std::vector<std::pair<std::string, std::string>> alerts;
-  Status photo = Status::Restricted, camera = Status::NotDetermined;
-  EXPECT_TRUE(MZKeyChainController::checkPhotoPermission());  // nothing installed: granted
-  MZKeyChainController::setDeviceAccess(
-      {[&] { return photo; }, [&] { return camera; },
-       [&](const std::string& m, const std::string& b) { alerts.emplace_back(m, b); }});
-  EXPECT_TRUE(MZKeyChainController::checkPhotoPermission());
-  EXPECT_TRUE(MZKeyChainController::checkCameraPermission());
-  EXPECT_TRUE(alerts.empty());
-  photo = Status::Denied;
-  camera = Status::Denied;
-  EXPECT_FALSE(MZKeyChainController::checkPhotoPermission());
-  EXPECT_FALSE(MZKeyChainController::checkCameraPermission());
-  ASSERT_EQ(alerts.size(), 2u);
-  EXPECT_EQ(alerts[0].first, "请在iPhone的“设置-隐私-照片”选项中，允许佩萝商家版访问你的手机相册。");
-  EXPECT_EQ(alerts[1].first, "请在iPhone的“设置-隐私-相机”选项中，允许佩萝商家版访问你的相机。");
-  EXPECT_EQ(alerts[1].second, "好的");
-}
-
 TEST_F(AccountTest, TheTokenDateLivesInItsNamespace) {
   session()->setToken("t");
   const auto store = MZKeyChainController::getInstance();

@@ -9,6 +9,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
 #include "tests/account/AccountTestSupport.h"
+#include "account/MZSignOut.h"
+#include "account/MZTokenLife.h"
+#include "account/MZPushRegistration.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ struct Outcome {
   int calls = 0;
   bool failed = false;
   std::optional<std::string> message;
-  MZKeyChainController::CompletionBlock block() {
+  MZTokenLife::CompletionBlock block() {
     return {[this](const platform::Result<void>& done) {
               ++calls;
               failed = !done;
@@ -54,7 +57,7 @@ TEST_F(AccountTest, ExpiringTokensAreRefreshedOnlyInsideTheWindow) {
     if (!c.withShop) MZKeyChainController::saveUserTeamData({{"prf_un", "13800000000"}});
     mztest::TestEnvironment::advance(c.age);
     Outcome outcome;
-    session()->updateExpireToken(outcome.block());
+    MZTokenLife::refreshIfAging(outcome.block());
     mztest::settle();
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_FALSE(outcome.failed);
@@ -94,7 +97,7 @@ TEST_F(AccountTest, RefreshFailuresKeepTheTokenAndItsDate) {
     signIn("tok-old");
     const auto date = session()->tokenDate();
     Outcome outcome;
-    session()->refreshTokenWithCompletionBlock(outcome.block());
+    MZTokenLife::refresh(outcome.block());
     mztest::settle();
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_TRUE(outcome.failed);
@@ -107,7 +110,7 @@ TEST_F(AccountTest, RefreshFailuresKeepTheTokenAndItsDate) {
 
 TEST_F(AccountTest, RefreshWithoutATokenCannotStart) {
   Outcome outcome;
-  session()->refreshTokenWithCompletionBlock(outcome.block());
+  MZTokenLife::refresh(outcome.block());
   EXPECT_EQ(outcome.calls, 1);
   EXPECT_TRUE(outcome.failed);
   EXPECT_EQ(outcome.message, "无法刷新Token");
@@ -131,7 +134,7 @@ TEST_F(AccountTest, ManyTokenErrorsRaiseOneAlertWhoseButtonSignsOut) {
                                       },
                                       "list"});
   }
-  MZKeyChainController::setAndCheckTokenErrorFlag(false);
+  session()->setAndCheckTokenError(false);  // a screen's appearance reports no refusal
   mztest::settle();
   EXPECT_EQ(answered, 3);
   ASSERT_EQ(alerts.shown.size(), 1u);
@@ -143,7 +146,7 @@ TEST_F(AccountTest, ManyTokenErrorsRaiseOneAlertWhoseButtonSignsOut) {
   alerts.shown[0].tap();
   mztest::settle();
   EXPECT_FALSE(alerts.rootPresents()) << "the answer takes the window back to its root screen";
-  EXPECT_FALSE(MZKeyChainController::tokenErrorFlag());
+  EXPECT_FALSE(MZTokenLife::rejected());
   EXPECT_FALSE(MZAccountShops::sharedInstance().sections());
   EXPECT_FALSE(session()->checkTeamIfValid());
   EXPECT_FALSE(MZKeyChainController::checkValidState());  // no shop chosen yet
@@ -165,7 +168,7 @@ TEST_F(AccountTest, TokenErrorsFromOtherThreadsStillRaiseOneAlertOnTheMainLoop) 
         alerts.shown.push_back({m, b, std::move(tap)});
       });
   std::vector<std::thread> threads;
-  for (int i = 0; i < 8; ++i) threads.emplace_back([] { MZKeyChainController::setAndCheckTokenErrorFlag(true); });
+  for (int i = 0; i < 8; ++i) threads.emplace_back([] { MZTokenLife::tokenRejected(); });
   for (auto& t : threads) t.join();
   mztest::settle();
   EXPECT_EQ(alerts.shown.size(), 1u);
@@ -177,22 +180,22 @@ TEST_F(AccountTest, WithoutARootScreenTheAnswerLeavesTheSessionAlone) {
   alerts.rootExists = false;
   alerts.install();
   signIn();
-  MZKeyChainController::setAndCheckTokenErrorFlag(true);
+  MZTokenLife::tokenRejected();
   ASSERT_EQ(alerts.shown.size(), 1u);
   alerts.shown[0].tap();
-  EXPECT_TRUE(MZKeyChainController::tokenErrorFlag());
+  EXPECT_TRUE(MZTokenLife::rejected());
   EXPECT_TRUE(session()->checkTeamIfValid());
 }
 
 TEST_F(AccountTest, LogoutClearsKeychainAndBothSessionCopies) {
   signIn("tok");
-  MZKeyChainController::putApnsToken("device-token");
+  MZPushRegistration::sharedInstance().deviceTokenReceived("device-token");
   platform::UserDefaults::standard().set("UserLevel", 2);
   // What the clerk was allowed and owed in the shop signed out of.
   MZShopRights::shared().adminRecordRead(1);
   MZShopRights::shared().permissionsRead(MZPermission{});
   MZShopRights::shared().arrearsChecked(false);
-  MZKeyChainController::clearCredentialForLogout();
+  MZSignOut::signedOut();
 
   auto s = session();
   EXPECT_FALSE(MZShopRights::shared().canEditAdmin());
@@ -215,16 +218,16 @@ TEST_F(AccountTest, LogoutClearsKeychainAndBothSessionCopies) {
   EXPECT_EQ(platform::UserDefaults::suite(platform::UserDefaults::appGroupName()).object("preference_u_t"),
             json::object());
   // The cached push token stays for this run.
-  EXPECT_EQ(MZKeyChainController::getApnsToken(), "device-token");
+  EXPECT_EQ(MZPushRegistration::sharedInstance().storedToken(), "device-token");
 }
 
 }  // namespace
 
 namespace {
 
-// The chat closer runs only when the answer ends the session, once the shop list is gone and while
-// the credentials are still there, as the chosen logout closes the socket before it clears them.
-TEST_F(AccountTest, TheAnswerClosesTheChatBeforeItClearsTheCredentials) {
+// The folders that follow the sign-out hear it only when the answer ends the session, and while the
+// credentials are still there (the chat closes its connection before its token goes).
+TEST_F(AccountTest, TheAnswerTellsTheSignOutsFollowersWhileTheCredentialsAreThere) {
   for (bool rootExists : {false, true}) {
     SCOPED_TRACE(rootExists ? "with a root screen" : "without one");
     AlertRecorder alerts;
@@ -233,14 +236,13 @@ TEST_F(AccountTest, TheAnswerClosesTheChatBeforeItClearsTheCredentials) {
     signIn("tok");
     MZAccountShops::sharedInstance().keep({});
     std::vector<std::string> seen;
-    APNSManager::sharedInstance().setChatCloser([&] {
-      seen.push_back(session()->token() + (MZAccountShops::sharedInstance().sections() ? " teams" : " no teams"));
-    });
+    MZSignOut::follow("recorder", [&] { seen.push_back(session()->token()); });
     APNSManager::sharedInstance().handlePNNoticeForLogout();
     ASSERT_EQ(alerts.shown.size(), 1u);
-    EXPECT_TRUE(seen.empty()) << "the alert alone leaves the chat alone";
+    EXPECT_TRUE(seen.empty()) << "the alert alone signs nobody out";
     alerts.shown[0].tap();
-    EXPECT_EQ(seen, rootExists ? std::vector<std::string>{"tok no teams"} : std::vector<std::string>{});
+    EXPECT_EQ(seen, rootExists ? std::vector<std::string>{"tok"} : std::vector<std::string>{});
+    MZSignOut::unfollow("recorder");
     APNSManager::reset();
   }
 }

@@ -8,6 +8,7 @@
 #include "service/MZAnalyticsServices.h"
 #include "account/MZPushRegistration.h"
 #include "tests/account/AccountTestSupport.h"
+#include "account/MZTrackingPings.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ constexpr const char* kSetPath = "/gw/oauthentry/mzvpartner.app.active/1.0.0/set
 
 TEST_F(AccountTest, AnEmptyPushTokenIsClearedOnceUntilARegistration) {
   http->on("POST", kClearPathSignedIn).json({{"response", {{"is_success", true}}}});
-  EXPECT_EQ(MZKeyChainController::getApnsToken(), "");
-  MZKeyChainController::sendApnsToken(MZKeyChainController::getApnsToken(), true);
+  EXPECT_EQ(MZPushRegistration::sharedInstance().storedToken(), "");
+  MZPushRegistration::sharedInstance().sendApnsToken(MZPushRegistration::sharedInstance().storedToken(), true);
   mztest::settle();
-  MZKeyChainController::sendApnsToken("", true);
+  MZPushRegistration::sharedInstance().sendApnsToken("", true);
   mztest::settle();
   EXPECT_EQ(requestsTo(kClearPathSignedIn).size(), 1u);
   EXPECT_TRUE(MZPushRegistration::sharedInstance().emptyTokenCleared());
@@ -33,15 +34,15 @@ TEST_F(AccountTest, RecordedRegistrationIsSentOncePerAccount) {
   http->on("POST", kSetPath).json({{"response", {{"is_success", "1"}}}});
   auto& state = MZPushRegistration::sharedInstance();
   state.emptyTokenWithdrawn();
-  MZKeyChainController::sendApnsToken("dev", false);
+  MZPushRegistration::sharedInstance().sendApnsToken("dev", false);
   mztest::settle();
   EXPECT_FALSE(state.tokenSent());  // not recorded
-  MZKeyChainController::sendApnsToken("dev", true);
+  MZPushRegistration::sharedInstance().sendApnsToken("dev", true);
   mztest::settle();
   EXPECT_TRUE(state.tokenSent());
   EXPECT_FALSE(state.emptyTokenCleared());
-  MZKeyChainController::sendApnsToken("dev", true);   // already registered
-  MZKeyChainController::sendApnsToken("dev", false);  // always sent
+  MZPushRegistration::sharedInstance().sendApnsToken("dev", true);   // already registered
+  MZPushRegistration::sharedInstance().sendApnsToken("dev", false);  // always sent
   mztest::settle();
   const auto sent = requestsTo(kSetPath);
   ASSERT_EQ(sent.size(), 3u);
@@ -50,18 +51,18 @@ TEST_F(AccountTest, RecordedRegistrationIsSentOncePerAccount) {
 }
 
 TEST_F(AccountTest, APushTokenOutlivesARestartInTheKeychain) {
-  MZKeyChainController::putApnsToken("dev-token");
+  MZPushRegistration::sharedInstance().deviceTokenReceived("dev-token");
   platform::resetAllSingletons();  // the cached copy goes with the process
-  EXPECT_EQ(MZKeyChainController::getApnsToken(), "dev-token");
+  EXPECT_EQ(MZPushRegistration::sharedInstance().storedToken(), "dev-token");
 }
 
 TEST_F(AccountTest, ActivityPingCarriesWhatTheSessionHolds) {
   http->on("GET", "/v1/app").reply(200, "image/gif", "GIF89a");
-  MZKeyChainController::sendAppActivit();
+  MZTrackingPings::sendAppActivit();
   mztest::settle();
   MZKeyChainController::putAccountWithName(std::string("13800000000"));
   MZKeyChainController::putNickName(std::string("n"), 42);
-  MZKeyChainController::sendAppActivit();
+  MZTrackingPings::sendAppActivit();
   mztest::settle();
   const auto sent = requestsTo("/v1/app");
   ASSERT_EQ(sent.size(), 2u);
@@ -69,7 +70,7 @@ TEST_F(AccountTest, ActivityPingCarriesWhatTheSessionHolds) {
   EXPECT_EQ(before.size(), 3u);
   EXPECT_EQ(before.at("action"), "activity_click");
   EXPECT_EQ(before.at("platform"), "ios");
-  EXPECT_EQ(before.at("device_id"), MZKeyChainController::getIDFV());
+  EXPECT_EQ(before.at("device_id"), MZTrackingPings::getIDFV());
   EXPECT_EQ(sent[1].query.at("admin_id"), "42");
   EXPECT_FALSE(sent[1].query.count("team_id"));
   EXPECT_FALSE(platform::UserDefaults::standard().contains("ActiveTeamId"));
@@ -92,7 +93,7 @@ TEST_F(AccountTest, AFailedActivityPingLeavesItsMark) {
     platform::UserDefaults::standard().remove("ActiveTeamId");
     mztest::ScriptedHttp scripted;
     c.script(*scripted);
-    MZKeyChainController::sendAppActivit();
+    MZTrackingPings::sendAppActivit();
     mztest::settle();
     EXPECT_EQ(platform::UserDefaults::standard().contains("ActiveTeamId"), c.failed);
     if (c.failed) {
@@ -105,9 +106,9 @@ TEST_F(AccountTest, AFailedActivityPingLeavesItsMark) {
 TEST_F(AccountTest, FirstLaunchIsTrackedOncePerInstallation) {
   http->on("GET", "/1.gif").reply(200, "image/gif", "GIF89a");
   http->on("GET", "/v1/app").reply(200, "image/gif", "GIF89a");
-  MZKeyChainController::setAndCheckTrackLaunch();
+  MZTrackingPings::appLaunched();
   mztest::settle();
-  MZKeyChainController::setAndCheckTrackLaunch();
+  MZTrackingPings::appLaunched();
   mztest::settle();
   EXPECT_EQ(requestsTo("/1.gif").size(), 1u);
   const auto open = requestsTo("/v1/app");
@@ -118,7 +119,7 @@ TEST_F(AccountTest, FirstLaunchIsTrackedOncePerInstallation) {
   auto kit = platform::AdTrackingKit::shared();
   ASSERT_EQ(kit->calls().size(), 2u);
   EXPECT_EQ(kit->calls()[0],
-            (platform::AdTrackingKit::Call{"init", {MZKeyChainController::kAdTrackingAppKey, "AppStore"}}));
+            (platform::AdTrackingKit::Call{"init", {MZTrackingPings::kAdTrackingAppKey, "AppStore"}}));
   auto analytics = platform::AnalyticsKit::shared();
   ASSERT_EQ(analytics->events().size(), 1u);
   EXPECT_EQ(analytics->events()[0].name, "first_launch");
@@ -131,7 +132,7 @@ TEST_F(AccountTest, LaunchPingReportsItsFirstRequest) {
   http->on("GET", "/v1/app").reply(200, "image/gif", "GIF89a");
   std::optional<std::string> message;
   bool failed = false;
-  MZKeyChainController::sendLaunchInfoWithBlock({[&](const platform::Result<void>& sent) {
+  MZTrackingPings::sendLaunchInfoWithBlock({[&](const platform::Result<void>& sent) {
                                                    failed = !sent;
                                                    if (!sent) message = sent.error().message;
                                                  },
@@ -143,8 +144,8 @@ TEST_F(AccountTest, LaunchPingReportsItsFirstRequest) {
 
 TEST_F(AccountTest, RegistrationAndShopCreationPings) {
   http->on("GET", "/v1/app").reply(200, "image/gif", "GIF89a");
-  MZKeyChainController::sendRegisterInfoWithAdimId(42, "13800000000");
-  MZKeyChainController::sendAPPShopCreateWithAccount(9876);
+  MZTrackingPings::sendRegisterInfoWithAdimId(42, "13800000000");
+  MZTrackingPings::sendAPPShopCreateWithAccount(9876);
   mztest::settle();
   const auto sent = requestsTo("/v1/app");
   ASSERT_EQ(sent.size(), 3u);
@@ -190,7 +191,7 @@ TEST_F(AccountTest, PushPayloadsAreCountedByKind) {
     SCOPED_TRACE(c.name);
     auto kit = std::make_shared<platform::AnalyticsKit>();
     platform::AnalyticsKit::setShared(MZAnalyticsServices::kApp, kit);
-    session()->statisticPushNotification(c.payload, true);
+    MZTrackingPings::statisticPushNotification(c.payload, true);
     const auto events = kit->events();
     ASSERT_EQ(events.size(), 1u);
     const auto& event = events[0];
@@ -201,7 +202,7 @@ TEST_F(AccountTest, PushPayloadsAreCountedByKind) {
   }
   auto kit = std::make_shared<platform::AnalyticsKit>();
   platform::AnalyticsKit::setShared(MZAnalyticsServices::kApp, kit);
-  session()->statisticPushNotification(json::array(), false);
+  MZTrackingPings::statisticPushNotification(json::array(), false);
   EXPECT_TRUE(kit->events().empty());
 }
 

@@ -33,6 +33,7 @@
 #include "tests/account/AccountTestSupport.h"
 #include "tests/app/ScreenNameScan.h"
 #include "tests/support/ui/UIDriver.h"
+#include "ui/MZDeviceAccess.h"
 
 namespace {
 
@@ -53,11 +54,11 @@ TEST(AppStartupTest, BootingInstallsEveryHookThatStartsAtItsDefault) {
   }
   const auto before = MZAppStartup::missingHooks();
   for (const char* hook :
-       {"session", "toast", "badge", "device access",
+       {"session", "toast", "badge",
         "forced-logout presenter", "screen Signin/MZSigninViewController",
         "screen ShopManager/adminList", "screen MZWebViewController/MZWebViewController", "screen Templet/templet",
         "screen CreateProduct/editCommentVC", "screen Tabbar/main_nav", "shop-switch follower chat", "shop-switch follower goods",
-        "shop-switch follower marketing", "page hooks", "web user agent", "statistics first launch", "instance lock",
+        "shop-switch follower marketing", "sign-out follower chat", "sign-out follower marketing", "page hooks", "web user agent", "statistics first launch", "instance lock",
         "cashier screen", "More tab profile change", "sharing"}) {
     EXPECT_TRUE(mentions(before, hook)) << hook << " is installed before start-up";
   }
@@ -309,14 +310,14 @@ TEST_F(BootedAppTest, TheForcedLogoutAlertIsASystemAlertThatTakesTheRootScreenBa
   EXPECT_FALSE(APNSManager::sharedInstance().logoutAlertShown());
 }
 
-TEST_F(BootedAppTest, ADeniedAlbumIsReportedByTheSessionsPermissionCheck) {
+TEST_F(BootedAppTest, ADeniedAlbumIsReportedByThePermissionCheck) {
   platform::AlbumSource::shared()->setAuthorization(platform::MediaAuthorization::Denied);
-  EXPECT_FALSE(MZKeyChainController::checkPhotoPermission());
+  EXPECT_FALSE(MZDeviceAccess::checkPhotoPermission());
   auto alert = mztest::ui::visibleAlert();
   ASSERT_TRUE(alert);
   EXPECT_NE(alert->message.find("照片"), std::string::npos);
   platform::AlbumSource::shared()->setAuthorization(platform::MediaAuthorization::Authorized);
-  EXPECT_TRUE(MZKeyChainController::checkPhotoPermission());
+  EXPECT_TRUE(MZDeviceAccess::checkPhotoPermission());
 }
 
 }  // namespace

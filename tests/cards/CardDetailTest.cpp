@@ -3,7 +3,8 @@
 // editing a step on a copy, and the QR screen read back and saved.
 #include <gtest/gtest.h>
 
-#include "account/MZKeyChainController.h"
+#include "platform/media/AlbumSource.h"
+#include "ui/MZDeviceAccess.h"
 #include "cards/MZStepTwoController.h"
 #include "cards/MZCustomerMemberController.h"
 #include "cards/MZMemberCardChanges.h"
@@ -262,11 +263,11 @@ TEST_F(CardDetail, TheQRCodeReadsBackAsTheTakePageAndIsSaved) {
   struct Case {
     const char* what;
     platform::PhotoAlbum::Answer answer;
-    MZKeyChainController::AuthorizationStatus status;
+    platform::MediaAuthorization status;
     std::size_t writes;
     std::vector<std::string> toasts;
   };
-  using Status = MZKeyChainController::AuthorizationStatus;
+  using Status = platform::MediaAuthorization;
   const std::vector<Case> cases = {
       {"saved", platform::PhotoAlbum::Answer::Granted, Status::Authorized, 1, {"照片已经存于相册"}},
       {"the write fails", platform::PhotoAlbum::Answer::Failure, Status::Authorized, 1, {"照片存储失败"}},
@@ -276,16 +277,15 @@ TEST_F(CardDetail, TheQRCodeReadsBackAsTheTakePageAndIsSaved) {
     SCOPED_TRACE(c.what);
     platform::PhotoAlbum::setShared(nullptr);
     platform::PhotoAlbum::shared()->setAnswer(c.answer);
-    std::vector<std::string> alerts;
-    MZKeyChainController::setDeviceAccess({[&] { return c.status; }, [] { return Status::Authorized; },
-                                           [&](const std::string& message, const std::string&) { alerts.push_back(message); }});
+    platform::AlbumSource::shared()->setAuthorization(c.status);
     ASSERT_TRUE(ui::tapButton(MZMemberCardQRController::kSaveTitle));
     platform::RunLoop::main().runPending();
     EXPECT_EQ(platform::PhotoAlbum::shared()->calls().size(), c.writes);
     EXPECT_EQ(toasts(), c.toasts);
     // Without permission the merchant is told where to grant it, and nothing is written.
-    EXPECT_EQ(alerts, c.writes ? std::vector<std::string>{}
-                               : std::vector<std::string>{"请在iPhone的“设置-隐私-照片”选项中，允许佩萝商家版访问你的手机相册。"});
+    const auto alert = ui::visibleAlert();
+    EXPECT_EQ(alert ? alert->message : "", c.writes ? "" : MZDeviceAccess::kPhotoDeniedMessage);
+    if (alert) EXPECT_TRUE(ui::pressAlertButton("好的"));
   }
   EXPECT_EQ(MZMemberCardQRController::generationQRCodeWithString(""), nullptr);
 }

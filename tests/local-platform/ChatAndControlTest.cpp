@@ -14,6 +14,7 @@
 #include "local-platform/PlatformCore.h"
 #include "platform/foundation/Files.h"
 #include "tests/local-platform/LocalPlatformTestSupport.h"
+#include "account/MZTokenLife.h"
 
 namespace lptest {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(LocalPlatformTest, TokenErrorAnswersTheNextGatewayCallOnceAndTheJournalSh
   auto refused = await<MZAdminList>([](auto done) { MZAdminService::getAdminListWithBlock(std::move(done)); });
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, 40009);
-  EXPECT_TRUE(MZKeyChainController::tokenErrorFlag());
+  EXPECT_TRUE(MZTokenLife::rejected());
   EXPECT_TRUE(await<MZAdminList>([](auto done) { MZAdminService::getAdminListWithBlock(std::move(done)); }));
 
   auto lines = journal();

@@ -25,6 +25,7 @@
 #include "tests/shell/ShellCalls.h"
 #include "tests/account/screens/SigninTestSupport.h"
 #include "tests/support/TestEnvironment.h"
+#include "account/MZPushRegistration.h"
 
 namespace {
 
@@ -452,7 +453,7 @@ TEST(ProgramLaunch, TheMonitoringStartsFirstAndADeviceTokenGivenByCommandIsRegis
   auto ran = interpreter.run("device-token \"<0a1b 2c3d>\"");
   ASSERT_TRUE(ran) << ran.error().message;
   mztest::settle();
-  EXPECT_EQ(MZKeyChainController::getApnsToken(), "0a1b2c3d");
+  EXPECT_EQ(MZPushRegistration::sharedInstance().storedToken(), "0a1b2c3d");
   std::vector<std::string> registered;
   for (const auto& r : http->requests()) {
     if (r.path == kRegister) registered.push_back(r.parameters().at("device_token"));

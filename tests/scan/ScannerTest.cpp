@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "account/MZKeyChainController.h"
+#include "ui/MZDeviceAccess.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/CameraSource.h"
 #include "platform/ui/ApplicationNotifications.h"
@@ -276,19 +276,15 @@ TEST_F(ScannerTest, PicturesAreReadInsideTheRegionOnly) {
 
 // Without camera access the alert shows, scanning is on, and no code is ever reported.
 TEST_F(ScannerTest, WithoutCameraAccessNothingIsRead) {
-  std::vector<std::string> alerts;
   platform::CameraSource::shared()->setAuthorization(platform::MediaAuthorization::Denied);
-  MZKeyChainController::setDeviceAccess(
-      {nullptr, [] { return MZKeyChainController::AuthorizationStatus::Denied; },
-       [&alerts](const std::string& message, const std::string&) { alerts.push_back(message); }});
   auto scanner = show();
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_NE(alerts[0].find("相机"), std::string::npos);
+  const auto alert = mztest::ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, MZDeviceAccess::kCameraDeniedMessage);
   EXPECT_TRUE(scanner->isRunning());
   EXPECT_EQ(platform::CodeCamera::shared()->showFrame(scantest::qrPicture("DARK")), 0u);
   deliver({MetadataObject::of({T::QR, "DARK"})});
   EXPECT_TRUE(delegate->reported.empty());
-  MZKeyChainController::setDeviceAccess({});
 }
 
 // The line sweeps from just above the frame down through it, one pass in the delegate's time

@@ -72,7 +72,7 @@ struct MainTabBar : ::testing::Test {
     MZServiceEnvironment::setToast([](const std::string&) {});
     registerTabScreens();
     // The device's push token was registered earlier in the run: changes of tab send nothing.
-    MZKeyChainController::putApnsToken("device-0");
+    MZPushRegistration::sharedInstance().deviceTokenReceived("device-0");
     MZPushRegistration::sharedInstance().tokenRegistered();
   }
   void TearDown() override { MZServiceEnvironment::setToast({}); }
@@ -144,7 +144,7 @@ TEST_F(MainTabBar, OtherLevelsHaveAllFourTabs) {
 TEST_F(MainTabBar, EveryChangeOfTabMovesTheBarAndRegistersThePushTokenOnce) {
   constexpr const char* kRegister = "/gw/entry/mzvpartner.app.active/1.0.0/set";
   http->on("POST", kRegister).json({{"response", {{"is_success", "1"}}}});
-  MZKeyChainController::putApnsToken("device-1");
+  MZPushRegistration::sharedInstance().deviceTokenReceived("device-1");
   MZPushRegistration::sharedInstance().shopChanged();
   auto main = open(1);
   ASSERT_TRUE(main);
@@ -344,7 +344,7 @@ TEST(MainTabBarAvatar, TheAvatarIsFetchedOnlyWhenNoneIsStored) {
     scripted->on("POST", shelltest::kNoticePath).json({{"response", {{"is_show", false}}}});
     session->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
-    MZKeyChainController::putApnsToken("device-0");
+    MZPushRegistration::sharedInstance().deviceTokenReceived("device-0");
     MZPushRegistration::sharedInstance().tokenRegistered();
     session->saveTeamLogo(std::string("http://127.0.0.1/logo.png"));
     mztest::storeSession({{"prf_ai", 42}});
@@ -523,7 +523,7 @@ TEST(MainTabBarStamps, RepliesThatFailLeaveTheDots) {
     shelltest::overviewLoad(*scripted, false);
     MZKeyChainController::sharedInstance()->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
-    MZKeyChainController::putApnsToken("device-0");
+    MZPushRegistration::sharedInstance().deviceTokenReceived("device-0");
     MZPushRegistration::sharedInstance().tokenRegistered();
     platform::UserDefaults::standard().set("UserLevel", 1);
     MZServiceEnvironment::setToast([](const std::string&) {});

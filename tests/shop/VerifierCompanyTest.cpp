@@ -2,11 +2,11 @@
 // upload of the three pictures with the shop's private token, the type-2 submission and leaving.
 #include <gtest/gtest.h>
 
+#include "ui/MZDeviceAccess.h"
 #include "shop/MZCertificationSkip.h"
 
 #include "tests/support/SessionSupport.h"
 
-#include "account/MZKeyChainController.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
@@ -183,21 +183,21 @@ TEST_F(VerifierCompanyTest, APickedPictureShowsInItsSlotAndThePromptClosesEveryW
 
 TEST_F(VerifierCompanyTest, RefusedAccessOrAMissingCameraKeepThePromptOpen) {
   open();
-  std::vector<std::string> shown;
-  auto denied = [] { return MZKeyChainController::AuthorizationStatus::Denied; };
-  auto granted = [] { return MZKeyChainController::AuthorizationStatus::Authorized; };
-  MZKeyChainController::setDeviceAccess({denied, denied, [&](const std::string& message, const std::string&) {
-                                           shown.push_back(message);
-                                         }});
+  platform::CameraSource::shared()->setAuthorization(platform::MediaAuthorization::Denied);
+  platform::AlbumSource::shared()->setAuthorization(platform::MediaAuthorization::Denied);
   ASSERT_TRUE(ui::tapView(*slot(VerifierViewController::kLicenseTag)));
   ASSERT_TRUE(ui::tap(*form->noticeView->fromCamera));
+  ASSERT_EQ(ui::visibleAlert().value_or(ui::AlertInfo{}).message, MZDeviceAccess::kCameraDeniedMessage);
+  ASSERT_TRUE(ui::pressAlertButton("好的"));
   ASSERT_TRUE(ui::tap(*form->noticeView->fromAlbum));
-  EXPECT_EQ(shown.size(), 2u);
+  ASSERT_EQ(ui::visibleAlert().value_or(ui::AlertInfo{}).message, MZDeviceAccess::kPhotoDeniedMessage);
+  ASSERT_TRUE(ui::pressAlertButton("好的"));
   EXPECT_EQ(platform::CameraSource::shared()->openCount(), 0);
   EXPECT_FALSE(album->isPicking());
   EXPECT_TRUE(form->backgroundView);
 
-  MZKeyChainController::setDeviceAccess({granted, granted, [&](const std::string& m, const std::string&) { shown.push_back(m); }});
+  platform::CameraSource::shared()->setAuthorization(platform::MediaAuthorization::Authorized);
+  platform::AlbumSource::shared()->setAuthorization(platform::MediaAuthorization::Authorized);
   platform::CameraSource::shared()->setAvailable(false);
   ASSERT_TRUE(ui::tap(*form->noticeView->fromCamera));
   EXPECT_EQ(toasts(), std::vector<std::string>{"设备当前不可用"});

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "account/MZKeyChainController.h"
+#include "platform/media/AlbumSource.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Screen.h"
@@ -113,11 +113,7 @@ TEST_F(QRScreenFixture, SavingWritesThePictureOfTheCardAndSaysHowItWent) {
     SCOPED_TRACE(c.name);
     PhotoAlbum::setShared(nullptr);
     PhotoAlbum::shared()->setAnswer(c.answer);
-    std::vector<std::string> told;
-    using Status = MZKeyChainController::AuthorizationStatus;
-    MZKeyChainController::setDeviceAccess(
-        {[&c] { return c.allowed ? Status::Authorized : Status::Denied; }, nullptr,
-         [&told](const std::string& message, const std::string&) { told.push_back(message); }});
+    AlbumSource::shared()->setAuthorization(c.allowed ? MediaAuthorization::Authorized : MediaAuthorization::Denied);
     screen->giveCard = c.giveCard;
     EXPECT_TRUE(mztest::ui::tapButton("保存到相册"));
     RunLoop::main().runPending();
@@ -129,7 +125,8 @@ TEST_F(QRScreenFixture, SavingWritesThePictureOfTheCardAndSaysHowItWent) {
       EXPECT_EQ(calls[0].pixelHeight, static_cast<std::size_t>(400 * scale));
     }
     EXPECT_EQ(toasts(), c.toasts);
-    EXPECT_EQ(told.size(), c.allowed ? 0u : 1u);
+    EXPECT_EQ(mztest::ui::visibleAlert().has_value(), !c.allowed);
+    if (!c.allowed) EXPECT_TRUE(mztest::ui::pressAlertButton("好的"));
     mztest::ui::advance(2);
   }
 }

@@ -7,6 +7,7 @@
 #include "service/PLCompletionStep.h"
 #include "account/MZPushRegistration.h"
 #include "service/PLServiceError.h"
+#include "account/MZTokenLife.h"
 
 std::string MZLoginViewModel::messageFor(const platform::Error& error) {
   return PLServiceError::isServerResponseError(error) ? error.message : std::string(kConnectionFailedText);
@@ -29,10 +30,10 @@ void MZLoginViewModel::login(const std::string& userName, const std::string& psw
           std::move(result), "sign-in tokens",
           [userName](platform::Result<PLLoginDataModel> tokens, const ResultBlock& signedIn) {
             if (!tokens) return signedIn(shownError(tokens.error(), tokens.error().code));
-            MZKeyChainController::resetTokenError();
+            MZTokenLife::sessionEnded();
             MZKeyChainController::sharedInstance()->setToken(tokens->access_token);
             MZPushRegistration::sharedInstance().signedIn();
-            MZKeyChainController::sendApnsToken(MZKeyChainController::getApnsToken(), false);
+            MZPushRegistration::sharedInstance().sendStoredToken(false);
             MZAccountService::getAccountByUserName(
                 userName, PLCompletionStep<MZAccountModel>(
                               signedIn, "signed-in account",

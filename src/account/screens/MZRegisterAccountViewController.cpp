@@ -21,6 +21,7 @@
 #include "ui/MZViewControllerLoader.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
+#include "account/MZTrackingPings.h"
 
 void MZRegisterAccountViewController::viewDidLoad() {
   // The fields start below the navigation bar, not under it.
@@ -103,7 +104,7 @@ void MZRegisterAccountViewController::signIn(platform::Button& sender) {
           return;
         }
         const auto adminId = PLServiceError::integerValue(model->admin_id);
-        MZKeyChainController::sendRegisterInfoWithAdimId(adminId.value_or(0), userName);
+        MZTrackingPings::sendRegisterInfoWithAdimId(adminId.value_or(0), userName);
         platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)
             ->trackEvent("NewRegister", "", {{"args", "NewPost"}});
         PLHarrowenStatisticsChain::sharedManager().registerAccountEventWithAdminId(adminId);

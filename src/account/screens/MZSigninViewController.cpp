@@ -1,6 +1,7 @@
 #include "account/screens/MZSigninViewController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZSignOut.h"
 #include "account/screens/MZLoginViewModel.h"
 #include "account/screens/MZSigninFlow.h"
 #include "platform/kits/AdTrackingKit.h"
@@ -135,7 +136,8 @@ void MZSigninViewController::signInAction(platform::Button& sender) {
   }
   sender.setEnabled(false);
   MZKeyChainController::putAccountWithName(account);
-  MZKeyChainController::clearCredentialForLogout();
+  // Whatever the last session left goes before another begins.
+  MZSignOut::signedOut();
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
 
   std::weak_ptr<ViewController> weakSelf = weak_from_this();

@@ -1,11 +1,10 @@
 #include "account/screens/MZTeamTableViewController.h"
 
-#include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "account/MZSignOut.h"
 #include "account/MZTeamListCache.h"
 #include "account/MZTeamService.h"
 #include "account/PLLoginService.h"
-#include "account/screens/MZChatSocketSwitch.h"
 #include "account/screens/MZEmptyTeamView.h"
 #include "account/screens/MZRegisterAccountViewController.h"
 #include "account/screens/MZSigninFlow.h"
@@ -372,10 +371,7 @@ void MZTeamTableViewController::cancelButtonPress() {
     MZViewControllerLoader::showBaseLoadingWithSuperView(self->view());
     PLLoginService::logoutWithRemoveTokenWithResultBlock({[weakSelf](const platform::Result<nlohmann::json>&) {
                                                             MZViewControllerLoader::dismiss();
-                                                            MZAccountShops::sharedInstance().forget();
-                                                            MZChatSocketSwitch::disconnectSocket();
-                                                            APNSManager::sharedInstance().disposeApns();
-                                                            MZKeyChainController::clearCredentialForLogout();
+                                                            MZSignOut::signedOut();
                                                             if (auto screen = weakSelf.lock())
                                                               screen->dismissViewController(true);
                                                           },

@@ -29,6 +29,8 @@
 #include "web/share/MZShareStartup.h"
 #include "web/share/PLShareSDK.h"
 #include "web/share/PLShareSDKInterface.h"
+#include "account/MZPushRegistration.h"
+#include "account/MZTrackingPings.h"
 
 namespace {
 
@@ -72,14 +74,14 @@ bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
   shareKits->setWechatResponder([](const nlohmann::json& response) { onResp(response); });
   MZShareStartup::connectKits();
   PLShareSDK::setResponseDelegate(shareResults_);
-  MZKeyChainController::setAndCheckTrackLaunch();
+  MZTrackingPings::appLaunched();
   MZShopRights::shared().billingStarted();
   platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)->sessionStarted(kMtaAppKey, "");
   registerForPushNotifications();
   if (auto push = options.find("remoteNotification"); push != options.end() && acceptedPush(*push)) {
     platform::logInfo("Launched from push notification: " + MZPushPayload::describe(*push));
     processRemoteNotification(*push);
-    MZKeyChainController::sharedInstance()->statisticPushNotification(*push, true);
+    MZTrackingPings::statisticPushNotification(*push, true);
   }
   platform::Application::shared().setApplicationIconBadgeNumber(0);
   return true;
@@ -137,7 +139,7 @@ void MZAppDelegate::willEnterForeground() {
 
 void MZAppDelegate::didBecomeActive() {
   platform::logInfo("applicationDidBecomeActive");
-  MZKeyChainController::sendAppActivit();
+  MZTrackingPings::sendAppActivit();
 }
 
 void MZAppDelegate::recheckArrears() {
@@ -169,8 +171,8 @@ std::string MZAppDelegate::tokenText(const std::string& description) {
 void MZAppDelegate::didRegisterForRemoteNotifications(const std::string& deviceToken) {
   platform::logInfo("My token is: " + deviceToken);
   const std::string token = tokenText(deviceToken);
-  MZKeyChainController::putApnsToken(token);
-  if (!token.empty()) MZKeyChainController::sendApnsToken(token, false);
+  MZPushRegistration::sharedInstance().deviceTokenReceived(token);
+  if (!token.empty()) MZPushRegistration::sharedInstance().sendApnsToken(token, false);
 }
 
 void MZAppDelegate::didFailToRegisterForRemoteNotifications(const std::string& reason) {
@@ -191,11 +193,11 @@ void MZAppDelegate::didReceiveRemoteNotification(const nlohmann::json& payload) 
     case platform::ApplicationState::Inactive:
     case platform::ApplicationState::Background:
       processRemoteNotification(payload);
-      MZKeyChainController::sharedInstance()->statisticPushNotification(payload, true);
+      MZTrackingPings::statisticPushNotification(payload, true);
       break;
     case platform::ApplicationState::Active:
       APNSManager::sharedInstance().handleUserInfoForActive(payload);
-      MZKeyChainController::sharedInstance()->statisticPushNotification(payload, false);
+      MZTrackingPings::statisticPushNotification(payload, false);
       break;
   }
 }

@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "account/MZKeyChainController.h"
 #include "media/UIImage+MZVAddition.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
@@ -15,6 +14,7 @@
 #include "web/share/MZUilityService.h"
 #include "web/share/PLShareSDK.h"
 #include "web/share/PLShareSDKInterface.h"
+#include "ui/MZDeviceAccess.h"
 
 namespace {
 
@@ -251,7 +251,7 @@ void MZShareController::chooseAndActive(const std::string& channel, const std::s
       toast("您的设备暂不支持短信功能");
     }
   } else if (channel == "保存二维码") {
-    if (!MZKeyChainController::checkPhotoPermission()) return;
+    if (!MZDeviceAccess::checkPhotoPermission()) return;
     MZQRCodeViewController::shareInstance()->createQRCodeImageWithQRCodeImageUrl(
         target.image, true, [](std::shared_ptr<platform::Image> picture) {
           if (!picture) return toast("二维码保存失败");

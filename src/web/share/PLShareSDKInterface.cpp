@@ -1,6 +1,5 @@
 #include "web/share/PLShareSDKInterface.h"
 
-#include "account/MZKeyChainController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/FontMetrics.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "service/MZServiceEnvironment.h"
 #include "web/share/PLShareSDK.h"
+#include "ui/MZDeviceAccess.h"
 
 namespace {
 
@@ -362,7 +362,7 @@ std::int64_t PLShareSDKInterface::shareToWechatTimelineWithUIWithImageURLs(
 }
 
 void PLShareSDKInterface::severalPictures(std::vector<std::string> urls, std::string text) {
-  if (!MZKeyChainController::checkPhotoPermission()) return;
+  if (!MZDeviceAccess::checkPhotoPermission()) return;
   auto delegate = shareViewDelegate;
   if (delegate) delegate->setLoadingHidden(false);
   const auto count = urls.size();

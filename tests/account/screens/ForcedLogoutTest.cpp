@@ -14,6 +14,7 @@
 #include "tests/account/screens/SigninTestSupport.h"
 #include "tests/chat/ChatTestSupport.h"
 #include "tests/support/chat/ChatTestServer.h"
+#include "account/MZTokenLife.h"
 
 // The forced logout against a live chat connection: whatever raises the alert, its answer ends the
 // chat connection with the session, and the next sign-in brings it back.
@@ -150,7 +151,7 @@ TEST_F(ForcedLogoutTest, TheAlertsAnswerClosesTheChatConnectionUntilTheNextSigni
 
     EXPECT_EQ(guide->presentedViewController(), nullptr) << "back on the guide";
     EXPECT_FALSE(MZKeyChainController::checkValidState());
-    EXPECT_FALSE(MZKeyChainController::tokenErrorFlag());
+    EXPECT_FALSE(MZTokenLife::rejected());
     EXPECT_FALSE(MZSocketManager::sharedInstance()->storeFollowsServer());
     EXPECT_EQ(client()->connectionStatus(), -1);
     ASSERT_TRUE(waitFor([&] { return !chat.clientConnected(); })) << "the chat socket stays open";

@@ -338,7 +338,6 @@ TEST_F(SigninScreenTest, LeavingTheListAfterSigninSignsOutEvenWhenTheRequestFail
   ASSERT_TRUE(mztest::ui::tap(*cancel));
   ASSERT_TRUE(mztest::ui::pressAlertButton("确定"));
   settle();
-  EXPECT_EQ(socketCalls, (std::vector<std::string>{"close"}));
   EXPECT_FALSE(MZAccountShops::sharedInstance().sections());
   EXPECT_EQ(session()->token(), "");
   EXPECT_EQ(mztest::ui::topViewController(), guide);

@@ -258,7 +258,7 @@ class SendChooseUserWay : public SendChooseUser {
   void SetUp() override {
     SendChooseUser::SetUp();
     // A tab change registers the push token once a run: taken as done here.
-    MZKeyChainController::putApnsToken("device-0");
+    MZPushRegistration::sharedInstance().deviceTokenReceived("device-0");
     MZPushRegistration::sharedInstance().tokenRegistered();
     tabs = std::make_shared<MZMainViewController>();
     tabs->setViewControllers({std::make_shared<platform::ViewController>(), std::make_shared<platform::ViewController>()});

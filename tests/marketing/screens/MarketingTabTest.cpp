@@ -15,6 +15,7 @@
 #include "platform/ui/ApplicationNotifications.h"
 #include "tests/marketing/screens/MarketingScreensTestSupport.h"
 #include "tests/support/ShopSwitchSupport.h"
+#include "account/MZTokenLife.h"
 
 namespace markettest {
 namespace {
@@ -168,7 +169,7 @@ TEST_F(MarketingTab, ReloadsOnReturningToTheForegroundWithAValidShop) {
   platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillEnterForegroundNotification);
   mztest::settle();
   EXPECT_EQ(sentTo("xsm.shop.marketingtools/1.0.0/get").size(), 2u);
-  MZKeyChainController::setAndCheckTokenErrorFlag(true);
+  MZTokenLife::tokenRejected();
   platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillEnterForegroundNotification);
   mztest::settle();
   EXPECT_EQ(sentTo("xsm.shop.marketingtools/1.0.0/get").size(), 2u);

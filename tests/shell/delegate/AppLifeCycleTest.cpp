@@ -27,6 +27,7 @@
 #include "tests/shell/ShellCalls.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/ScriptedTransport.h"
+#include "account/MZPushRegistration.h"
 
 using nlohmann::json;
 
@@ -217,9 +218,9 @@ TEST_P(PushRegistration, TheIssuedTokenIsStoredAndRegisteredAndThePermissionShow
   push->issueDeviceToken("<0a1b2c3d 4e5f6a7b>");
   ASSERT_TRUE(platform::Application::shared().launch());
   EXPECT_EQ(push->calls(), c.calls);
-  EXPECT_EQ(MZKeyChainController::getApnsToken(), "") << "the token comes after the launch, never inside it";
+  EXPECT_EQ(MZPushRegistration::sharedInstance().storedToken(), "") << "the token comes after the launch, never inside it";
   mztest::settle();
-  EXPECT_EQ(MZKeyChainController::getApnsToken(), "0a1b2c3d4e5f6a7b");
+  EXPECT_EQ(MZPushRegistration::sharedInstance().storedToken(), "0a1b2c3d4e5f6a7b");
   std::vector<std::string> registered;
   for (const auto& r : http->requests()) {
     if (r.path == kRegister) registered.push_back(r.parameters().at("device_token"));
@@ -250,10 +251,10 @@ TEST_F(AppLifeCycle, ATokenRefusedOrEmptyIsNotRegistered) {
   mztest::settle();
   EXPECT_EQ(toasts, std::vector<std::string>{"获取设备APNS失败"});
   // An empty token is kept (it replaces the old one) but not sent to the push back end.
-  MZKeyChainController::putApnsToken("old");
+  MZPushRegistration::sharedInstance().deviceTokenReceived("old");
   push->issueDeviceToken("< >");
   mztest::settle();
-  EXPECT_EQ(MZKeyChainController::getApnsToken(), "");
+  EXPECT_EQ(MZPushRegistration::sharedInstance().storedToken(), "");
   for (const auto& r : http->requests()) EXPECT_EQ(r.parameters().count("device_token"), 0u) << r.path;
 }
 

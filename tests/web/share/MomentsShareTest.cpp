@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "account/MZKeyChainController.h"
+#include "platform/media/AlbumSource.h"
+#include "ui/MZDeviceAccess.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -161,16 +162,14 @@ TEST_F(MomentsShare, PicturesTheScreenHoldsAreSavedAndThePanelFollows) {
 }
 
 TEST_F(MomentsShare, RefusedPhotoAccessDownloadsNothing) {
-  std::vector<std::string> alerts;
-  MZKeyChainController::setDeviceAccess(
-      {[] { return MZKeyChainController::AuthorizationStatus::Denied; },
-       [] { return MZKeyChainController::AuthorizationStatus::Authorized; },
-       [&](const std::string& m, const std::string&) { alerts.push_back(m); }});
+  platform::AlbumSource::shared()->setAuthorization(platform::MediaAuthorization::Denied);
   ASSERT_EQ(start(std::vector<std::string>{pictureUrl("/never.jpg")}), 1);
   tapAction<ShareMainView>(1);
   EXPECT_TRUE(http->requests().empty());
   EXPECT_TRUE(goods->events.empty());
-  EXPECT_EQ(alerts.size(), 1u);
+  const auto alert = mztest::ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, MZDeviceAccess::kPhotoDeniedMessage);
   EXPECT_FALSE(panel<ShareMultiplyPicView>());
 }
 

@@ -1,44 +1,23 @@
-// The session's push token and its tracking pings to the statistics endpoint.
+#include "account/MZTrackingPings.h"
+
+#include <mutex>
 #include <random>
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
 #include "account/MZTalkingDataManager.h"
-#include "account/PLPushRegisterService.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/AdTrackingKit.h"
 #include "platform/net/FormRequestBuilder.h"
 #include "platform/net/HttpSession.h"
 #include "service/MZServerConfig.h"
-#include "service/MZService.h"
-#include "account/MZPushRegistration.h"
 #include "service/PLServiceError.h"
-#include "service/PLServiceReply.h"
 
 namespace {
-
-std::mutex& apnsMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-// The cached push token lives with the class; a restart reads the keychain again.
-std::optional<std::string>& cachedApnsToken() {
-  static std::optional<std::string>* token = [] {
-    auto* created = new std::optional<std::string>;
-    platform::registerResetHook([created] {
-      std::lock_guard lock(apnsMutex());
-      created->reset();
-    });
-    return created;
-  }();
-  return *token;
-}
 
 using PingDone = std::function<void(bool succeeded)>;
 
@@ -75,52 +54,7 @@ std::string marketText() {
 
 }  // namespace
 
-std::string MZKeyChainController::getApnsToken() {
-  std::lock_guard lock(apnsMutex());
-  auto& cached = cachedApnsToken();
-  if (cached) return *cached;
-  if (auto stored = MZKeychainStore(kApnsNamespace).stringForKey(kApnsKey)) {
-    cached = *stored;
-    return *stored;
-  }
-  return std::string();
-}
-
-void MZKeyChainController::putApnsToken(const std::string& token) {
-  if (!MZKeychainStore(kApnsNamespace).setString(token, kApnsKey)) {
-    platform::logError("session: the push token could not be kept in the keychain");
-  }
-  std::lock_guard lock(apnsMutex());
-  cachedApnsToken() = token;
-}
-
-void MZKeyChainController::sendApnsToken(const std::string& token, bool needRecord) {
-  if (token.empty()) {
-    cleanDeviceToken();
-    return;
-  }
-  if (needRecord && MZPushRegistration::sharedInstance().tokenSent()) return;
-  PLPushRegisterService::registerToPushWithAppVersion(
-      platform::Bundle::main().shortVersion, token, kPushClientId,
-      {[needRecord](const platform::Result<nlohmann::json>& reply) {
-         if (!reply || !needRecord || !MZService::isSuccess(*reply)) return;
-         MZPushRegistration::sharedInstance().tokenRegistered();
-       },
-       "push token registered"});
-}
-
-void MZKeyChainController::cleanDeviceToken() {
-  if (MZPushRegistration::sharedInstance().emptyTokenCleared()) return;
-  PLPushRegisterService::clearPushTokenWithResultBlock({[](const platform::Result<nlohmann::json>& reply) {
-                                                          if (!reply) return;
-                                                          if (!PLServiceReply::at(*reply, {"response"}).is_object()) return;
-                                                          if (!MZService::isSuccess(*reply)) return;
-                                                          MZPushRegistration::sharedInstance().emptyTokenWithdrawn();
-                                                        },
-                                                        "push token withdrawn"});
-}
-
-std::string MZKeyChainController::getIDFV() {
+std::string MZTrackingPings::getIDFV() {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
   // One id per installation, as the vendor id is: it goes when the application's data goes.
@@ -143,7 +77,7 @@ std::string MZKeyChainController::getIDFV() {
   return text;
 }
 
-void MZKeyChainController::setAndCheckTrackLaunch() {
+void MZTrackingPings::appLaunched() {
   MZTalkingDataManager::initTalkingData();
   platform::AdTrackingKit::shared()->init(kAdTrackingAppKey, kAdTrackingChannel);
   auto& defaults = platform::UserDefaults::standard();
@@ -153,7 +87,7 @@ void MZKeyChainController::setAndCheckTrackLaunch() {
   sendLaunchInfoWithBlock({});
 }
 
-void MZKeyChainController::sendLaunchInfoWithBlock(CompletionBlock block) {
+void MZTrackingPings::sendLaunchInfoWithBlock(CompletionBlock block) {
   const std::string device = getIDFV();
   sendPing("/1.gif", {{"device_id", device}}, [block = std::move(block)](bool ok) {
     if (ok) return block(platform::success());
@@ -166,7 +100,7 @@ void MZKeyChainController::sendLaunchInfoWithBlock(CompletionBlock block) {
            });
 }
 
-void MZKeyChainController::sendRegisterInfoWithAdimId(std::int64_t adminId, const std::string& account) {
+void MZTrackingPings::sendRegisterInfoWithAdimId(std::int64_t adminId, const std::string& account) {
   MZTalkingDataManager::sendEvent("register_success");
   platform::AdTrackingKit::shared()->onRegister(account);
   const std::string device = getIDFV();
@@ -174,8 +108,8 @@ void MZKeyChainController::sendRegisterInfoWithAdimId(std::int64_t adminId, cons
   sendPing("/v1/app", {{"account_id", adminId}, {"account_from", "ios"}, {"device_id", device}}, nullptr);
 }
 
-void MZKeyChainController::sendAppActivit() {
-  auto session = sharedInstance();
+void MZTrackingPings::sendAppActivit() {
+  auto session = MZKeyChainController::sharedInstance();
   nlohmann::json parameters = {{"action", "activity_click"}, {"platform", "ios"}, {"device_id", getIDFV()}};
   if (session->shopId()) parameters["team_id"] = *session->shopId();
   if (session->adminId()) parameters["admin_id"] = *session->adminId();
@@ -187,13 +121,13 @@ void MZKeyChainController::sendAppActivit() {
   });
 }
 
-void MZKeyChainController::sendAPPShopCreateWithAccount(std::int64_t teamId) {
+void MZTrackingPings::sendAPPShopCreateWithAccount(std::int64_t teamId) {
   MZTalkingDataManager::sendEvent("create_shop_success");
   platform::AdTrackingKit::shared()->onCustEvent1();
   sendPing("/v1/app", {{"team_id", teamId}, {"team_from", "ios"}, {"device_id", getIDFV()}}, nullptr);
 }
 
-void MZKeyChainController::statisticPushNotification(const nlohmann::json& payload, bool inBackground) {
+void MZTrackingPings::statisticPushNotification(const nlohmann::json& payload, bool inBackground) {
   if (!payload.is_object()) return;
   const std::string text = APNSManager::getContentFromAPNS(payload);
   auto textOf = [&](const char* key) -> std::optional<std::string> {
