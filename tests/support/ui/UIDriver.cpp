@@ -142,16 +142,12 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
        "[row 0.0 of TableView] is on no screen a person sees"},
       {"SendChooseUserWay.NoMainTabBarBelowOpensNothingAndLeavesTheLine",
        "[row 0.0 of TableView] is on no screen a person sees"},
-      {"ShareViewFixture.TheSheetIsPushedInAndTakesOneChoice",
-       "[Button \"QQ好友\"] lies outside the window"},
       {"TradeListTest.BeginningASearchAgainLeavesTheHUDAndSaysNothing",
        "[Label \"待付款\"] is covered by TrelInfiniteScrollingView"},
       {"TradeListTest.SwipesMoveAmongTheFirstThreeStatesAndTheMenuReachesTheRest",
        "[Button \"已完成\"] is on no screen a person sees"},
       {"TradeRows.TheHeadRowShowsBuyerStateShortTimeAndMemoMark",
        "[Button \"小李\"] is on no screen a person sees"},
-      {"WebPageScreen.ThePageReloadsOnceWhenItAsksAndTheUserAsOftenAsHeTaps",
-       "no navigation bar in the key window shows the bar button item \"刷新\""},
       // Met only once the branches that moved these screens came together; each is a test's own
       // setup (fields of rows laid out by hand, a menu never shown, a tap under the HUD).
       {"GoodsManagement.ACustomerServiceAdminGetsNoCreateBarNoRowButtonsAndNoBatchMode",
