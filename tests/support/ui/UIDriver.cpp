@@ -98,12 +98,8 @@ void showAlone(platform::View& view) {
 // logged. No new test joins this list; a mended test leaves it.
 const std::map<std::string_view, std::string_view>& stillUnreached() {
   static const std::map<std::string_view, std::string_view> tests = {
-      {"ApplicationTest.OneApplicationAtATimeUntilItsReply",
-       "[Button \"确认提现\"] is covered by MZProgressHUD"},
       {"ApplicationTest.TheMoneyGoesToTheAccountConfirmedWhateverTheListSaysSince",
        "[TextField \"最多可转出200000.01元\"] is covered by MZProgressHUD"},
-      {"CashierViewsTest.TheNoticeBarShowsOnlyWithATextAndATapAnywhereCallsItsBlock",
-       "[Button \"收款码贴纸免费领\"] is on no screen a person sees"},
       {"CropTest.SkippingGoingBackAndResetWithTheBottomToolbar",
        "no navigation bar in the key window shows the bar button item \"\""},
       {"CustomerSearch.TheDefaultRowsAndTheServedCustomersFromTheStoreThenTheServer",
@@ -136,8 +132,6 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
        "[Button \"保存到相册\"] is covered by ActivityIndicatorView"},
       {"RankScreensTest.TheGoodsRankingDropsAnEarlierPeriodsAnswerAndReopensFromTheStore",
        "[Button \"90天\"] is covered by MZProgressHUD"},
-      {"RecordsTest.TradeTabsDropTheRepliesOfATabLeft",
-       "[Label \"退款\"] is covered by MZProgressHUD"},
       {"SendChooseUserWay.APlatformUserGetsTheLineInTheChatOnTheCustomersTabFromAPushedOrAPresentedOpener",
        "[row 0.0 of TableView] is on no screen a person sees"},
       {"SendChooseUserWay.NoMainTabBarBelowOpensNothingAndLeavesTheLine",
