@@ -126,26 +126,16 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
        "[TextField \"请输入\"] is on no screen a person sees"},
       {"OrderStateBarTest.TheMoreSlotShowsAStateFromTheMenu",
        "[Label \"更多状态\"] is on no screen a person sees"},
-      {"OverviewScreenTest.TheMenuAndTheHeaderButtonsReachTheShopActions",
-       "[Button \"添加商品\"] is on no screen a person sees"},
-      {"ProductQRTest.SavingWritesTheChosenForm",
-       "[Button \"保存到相册\"] is covered by ActivityIndicatorView"},
       {"RankScreensTest.TheGoodsRankingDropsAnEarlierPeriodsAnswerAndReopensFromTheStore",
        "[Button \"90天\"] is covered by MZProgressHUD"},
       {"SendChooseUserWay.APlatformUserGetsTheLineInTheChatOnTheCustomersTabFromAPushedOrAPresentedOpener",
        "[row 0.0 of TableView] is on no screen a person sees"},
       {"SendChooseUserWay.NoMainTabBarBelowOpensNothingAndLeavesTheLine",
        "[row 0.0 of TableView] is on no screen a person sees"},
-      {"TradeListTest.BeginningASearchAgainLeavesTheHUDAndSaysNothing",
-       "[Label \"待付款\"] is covered by TrelInfiniteScrollingView"},
-      {"TradeListTest.SwipesMoveAmongTheFirstThreeStatesAndTheMenuReachesTheRest",
-       "[Button \"已完成\"] is on no screen a person sees"},
       {"TradeRows.TheHeadRowShowsBuyerStateShortTimeAndMemoMark",
        "[Button \"小李\"] is on no screen a person sees"},
       // Met only once the branches that moved these screens came together; each is a test's own
       // setup (fields of rows laid out by hand, a menu never shown, a tap under the HUD).
-      {"GoodsManagement.ACustomerServiceAdminGetsNoCreateBarNoRowButtonsAndNoBatchMode",
-       "[Button \"批量管理\"] is on no screen a person sees"},
       {"HeadEditor.NoNameShowsTheSamplesInLightGreyUntilTyping",
        "[TextField \"焕然一新\"] is on no screen a person sees"},
       {"HeadEditor.SwitchingStylesGivesSamplesUntilATitleIsTyped",
@@ -154,8 +144,6 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
        "[TextField \"焕然一新\"] is on no screen a person sees"},
       {"HeadEditor.TitlesStopAtTwelveCharactersWithoutSplittingOne",
        "[TextField \"一二三四五六七八九十一二三四\"] is on no screen a person sees"},
-      {"PaySettingTest.OneChangeRunsAtATime",
-       "[row 0.1 of TableView] is covered by MZProgressHUD"},
   };
   return tests;
 }
