@@ -23,11 +23,13 @@ PopoverMenu::PopoverMenu(Rect frame, std::vector<PopoverMenuItem> items)
       auto self = shared_from_this();
       if (auto delegate = delegate_.lock()) delegate->popoverMenuDidChoose(*this, i);
     });
+    addSubview(button);
     buttons_.push_back(button);
     if (i + 1 < items_.size()) {
       auto separator = std::make_shared<View>();
       separator->setBackgroundColor(Color{1, 1, 1, 0.2});
       separator->setUserInteractionEnabled(false);
+      addSubview(separator);
       separators_.push_back(separator);
     }
   }
@@ -44,19 +46,8 @@ void PopoverMenu::showInView(const std::shared_ptr<View>& host) {
   cover_->setFrame(host->bounds());
   host->addSubview(cover_);
   host->addSubview(shared_from_this());
-  attachParts();
   setNeedsLayout();
   layoutIfNeeded();
-}
-
-// The rows join the menu once it is owned: added while it was being made, they would have no
-// superview, drawn but on no screen a finger reaches.
-void PopoverMenu::attachParts() {
-  if (!buttons_.empty() && buttons_.front()->superview().get() == this) return;
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    addSubview(buttons_[i]);
-    if (i < separators_.size()) addSubview(separators_[i]);
-  }
 }
 
 void PopoverMenu::dismiss() {

@@ -48,8 +48,6 @@ class PopoverMenu : public View {
   void layoutSubviews() override;
 
  private:
-  void attachParts();
-
   std::vector<PopoverMenuItem> items_;
   std::vector<std::shared_ptr<Button>> buttons_;
   std::vector<std::shared_ptr<View>> separators_;

@@ -163,19 +163,13 @@ MZCashierNoticeView::MZCashierNoticeView(platform::Rect frame)
   // come may be drawn before it is next laid out, with the words on its top edge.
   contentBtn_->setFrame(bounds());
   contentBtn_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+  addSubview(contentBtn_);
   tap_->addAction([this](platform::GestureRecognizer&) { clicked(); });
   setHidden(true);
 }
 
 void MZCashierNoticeView::didMoveToSuperview() {
-  // A view knows itself only once made, so its parts are attached when the bar is first placed or
-  // given its words, whichever comes first: a button added while the bar was being made would have
-  // no superview, on no screen a finger reaches.
-  attachParts();
-}
-
-void MZCashierNoticeView::attachParts() {
-  if (contentBtn_->superview().get() != this) addSubview(contentBtn_);
+  // A view knows itself only once made, so the tap is attached when the bar is first placed.
   if (!tap_->view()) addGestureRecognizer(tap_);
 }
 
@@ -185,7 +179,6 @@ void MZCashierNoticeView::setLabelWithText(const std::optional<std::string>& tex
     clickBlock_ = nullptr;
     return;
   }
-  attachParts();
   contentBtn_->setTitle(*text);
   clickBlock_ = std::move(clickBlock);
   setHidden(false);

@@ -104,7 +104,6 @@ class MZCashierNoticeView : public platform::View {
   void didMoveToSuperview() override;
 
  private:
-  void attachParts();
   void clicked();
   std::shared_ptr<platform::Button> contentBtn_;
   std::shared_ptr<platform::TapGestureRecognizer> tap_;
