@@ -102,10 +102,6 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
        "[TextField \"最多可转出200000.01元\"] is covered by MZProgressHUD"},
       {"CropTest.SkippingGoingBackAndResetWithTheBottomToolbar",
        "no navigation bar in the key window shows the bar button item \"\""},
-      {"CustomerSearch.TheDefaultRowsAndTheServedCustomersFromTheStoreThenTheServer",
-       "[row 0.1 of TableView] is on no screen a person sees"},
-      {"CustomerSearch.TheMoreServedRowListsEveryServedCustomerFromTheStoreThenTheServer",
-       "[row 1.4 of TableView] is on no screen a person sees"},
       {"DescriptionEditor.DoneHandsBackTheHtmlAndItsLocalPictures",
        "[Button] is on no screen a person sees"},
       {"EditProductRows.TemplateDescriptionAndSaleStartRowsTakeTheirScreensValues",
@@ -116,8 +112,6 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
        "[Button] is on no screen a person sees"},
       {"GoodsRows.ActionButtonFollowsRightsAndRunsTheRowAction",
        "[Button] is on no screen a person sees"},
-      {"IntegralScreens.AFollowRuleBecomesAnAmountRuleInWholeYuan",
-       "[TextField \"请输入\"] is on no screen a person sees"},
       {"OrderStateBarTest.TheMoreSlotShowsAStateFromTheMenu",
        "[Label \"更多状态\"] is on no screen a person sees"},
       {"RankScreensTest.TheGoodsRankingDropsAnEarlierPeriodsAnswerAndReopensFromTheStore",
@@ -128,16 +122,6 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
        "[row 0.0 of TableView] is on no screen a person sees"},
       {"TradeRows.TheHeadRowShowsBuyerStateShortTimeAndMemoMark",
        "[Button \"小李\"] is on no screen a person sees"},
-      // Met only once the branches that moved these screens came together; each is a test's own
-      // setup (fields of rows laid out by hand, a menu never shown, a tap under the HUD).
-      {"HeadEditor.NoNameShowsTheSamplesInLightGreyUntilTyping",
-       "[TextField \"焕然一新\"] is on no screen a person sees"},
-      {"HeadEditor.SwitchingStylesGivesSamplesUntilATitleIsTyped",
-       "[TextField \"冬季\"] is on no screen a person sees"},
-      {"HeadEditor.TheKeyboardGivesTheTableItsHeightAsBottomInsetUntilItHides",
-       "[TextField \"焕然一新\"] is on no screen a person sees"},
-      {"HeadEditor.TitlesStopAtTwelveCharactersWithoutSplittingOne",
-       "[TextField \"一二三四五六七八九十一二三四\"] is on no screen a person sees"},
   };
   return tests;
 }
