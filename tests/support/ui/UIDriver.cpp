@@ -110,18 +110,12 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
        "[View] lies outside the window"},
       {"EditorTest.ToolbarLayoutAndHighlight",
        "[Button] is on no screen a person sees"},
-      {"GoodsRows.ActionButtonFollowsRightsAndRunsTheRowAction",
-       "[Button] is on no screen a person sees"},
-      {"OrderStateBarTest.TheMoreSlotShowsAStateFromTheMenu",
-       "[Label \"更多状态\"] is on no screen a person sees"},
       {"RankScreensTest.TheGoodsRankingDropsAnEarlierPeriodsAnswerAndReopensFromTheStore",
        "[Button \"90天\"] is covered by MZProgressHUD"},
       {"SendChooseUserWay.APlatformUserGetsTheLineInTheChatOnTheCustomersTabFromAPushedOrAPresentedOpener",
        "[row 0.0 of TableView] is on no screen a person sees"},
       {"SendChooseUserWay.NoMainTabBarBelowOpensNothingAndLeavesTheLine",
        "[row 0.0 of TableView] is on no screen a person sees"},
-      {"TradeRows.TheHeadRowShowsBuyerStateShortTimeAndMemoMark",
-       "[Button \"小李\"] is on no screen a person sees"},
   };
   return tests;
 }
