@@ -104,8 +104,6 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
        "no navigation bar in the key window shows the bar button item \"\""},
       {"DescriptionEditor.DoneHandsBackTheHtmlAndItsLocalPictures",
        "[Button] is on no screen a person sees"},
-      {"EditProductRows.TemplateDescriptionAndSaleStartRowsTakeTheirScreensValues",
-       "[row 5.0 of TableView] is on no screen a person sees"},
       {"EditorTest.TextColourToolSendsTheChosenColour",
        "[View] lies outside the window"},
       {"EditorTest.ToolbarLayoutAndHighlight",
