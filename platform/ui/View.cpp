@@ -108,6 +108,17 @@ void View::attach(std::shared_ptr<View> view, std::size_t index) {
     list.erase(list.begin() + static_cast<long>(oldParent->indexOf(*view)));
   }
   view->superview_ = weak_from_this();
+  // A view adds its parts while it is being made, before a shared pointer owns it, as the phone's
+  // views do in their init: the parts join its subviews, but their link up to it cannot be made
+  // yet. Once it is placed (and so owned) they get it, so a walk up from them reaches the window.
+  const auto adopt = [](const auto& self, View& parent) -> void {
+    for (const auto& s : parent.subviews_) {
+      if (!s->superview_.expired()) continue;
+      s->superview_ = parent.weak_from_this();
+      self(self, *s);
+    }
+  };
+  adopt(adopt, *view);
   subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())), view);
   if (windowChanges) view->notifyWindowChange(newWindow, false);
   view->didMoveToSuperview();

@@ -561,9 +561,11 @@ class HeadEditor : public BrochureScreensTest {
     head->backgroundModel = given;
     head->confirmBlock = [this](const MZBrochureBackgroundModel& m) { confirmed = m; };
     push(head);
-    // Lay out every row, as scrolling through the screen does.
-    for (long s = 0; s < 2; ++s)
-      for (long r = 0; r < head->numberOfRows(*head->tableView, s); ++r) head->cellForRow(*head->tableView, {s, r});
+    // Scroll through every row, as a person does, and back to the top.
+    auto& table = *head->tableView;
+    for (long s = 0; s < table.numberOfSections(); ++s)
+      for (long r = 0; r < table.numberOfRows(s); ++r) table.scrollToRow({s, r}, platform::TableScrollPosition::Middle);
+    table.scrollToRow({0, 0}, platform::TableScrollPosition::Top);
     return head;
   }
   void tapStyle(std::int64_t type) {

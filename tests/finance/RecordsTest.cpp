@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "finance/MZTradeRecordController.h"
@@ -157,14 +158,20 @@ TEST_F(RecordsTest, TradeTabsDropTheRepliesOfATabLeft) {
   push(list);
   // The list, its tabs' heading first, starts below the navigation bar.
   EXPECT_GE(mztest::ui::windowTop(*list->tableView), mztest::ui::windowBottom(*nav->navigationBar()));
-  // Before "doing" answers, a tap moves to "refund" and a swipe to "success".
+  // While "doing" is on its way the HUD keeps every finger off the tabs.
+  EXPECT_NONFATAL_FAILURE(mztest::ui::tapView(*list->returnMoneyLB), "is covered by MZProgressHUD");
+  // The list's own swipes leave it meanwhile: to "refund", whose reply is slow too, and on to "success".
+  auto swipeLeft = [&] {
+    for (const auto& g : list->tableView->gestureRecognizers()) {
+      auto swipe = std::dynamic_pointer_cast<platform::SwipeGestureRecognizer>(g);
+      if (swipe && swipe->direction() == platform::SwipeGestureRecognizer::Direction::Left) swipe->perform({100, 100});
+    }
+  };
   http->on("POST", gateway(MZTradeService::kList)).json(trades(3, "refund")).hold().once();
-  ASSERT_TRUE(mztest::ui::tapView(*list->returnMoneyLB));
+  swipeLeft();
+  EXPECT_EQ(list->tradeStatus, 1u);
   http->on("POST", gateway(MZTradeService::kList)).json(trades(10, "success")).once();
-  for (const auto& g : list->tableView->gestureRecognizers()) {
-    auto swipe = std::dynamic_pointer_cast<platform::SwipeGestureRecognizer>(g);
-    if (swipe && swipe->direction() == platform::SwipeGestureRecognizer::Direction::Left) swipe->perform({100, 100});
-  }
+  swipeLeft();
   EXPECT_EQ(list->tradeStatus, 2u);
   settle();
   EXPECT_EQ(list->tableView->numberOfRows(0), 10);

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -556,12 +557,13 @@ TEST_F(ApplicationTest, TheMoneyGoesToTheAccountConfirmedWhateverTheListSaysSinc
 TEST_F(ApplicationTest, OneApplicationAtATimeUntilItsReply) {
   auto form = openForm({card("901", true)});
   typeAmount(*form, "100");
-  // A second tap while the balance is read is refused; stopping at the confirmation frees the button.
+  // While the balance is read the button is off and the HUD keeps the finger from it; stopping at
+  // the confirmation frees the button.
   http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 10000}})).hold().once();
   ASSERT_TRUE(mztest::ui::tap(*form->withdrawalBtn));
   EXPECT_FALSE(form->withdrawalBtn->isEnabled());
   EXPECT_EQ(form->withdrawalBtn->alpha(), 0.5);
-  EXPECT_FALSE(mztest::ui::tap(*form->withdrawalBtn));
+  EXPECT_NONFATAL_FAILURE(mztest::ui::tap(*form->withdrawalBtn), "is covered by MZProgressHUD");
   http->releaseHeld();
   settle();
   ASSERT_TRUE(pressAlertButton("取消"));
@@ -576,7 +578,7 @@ TEST_F(ApplicationTest, OneApplicationAtATimeUntilItsReply) {
   ASSERT_TRUE(pressAlertButton("确认提现"));
   settle();
   EXPECT_FALSE(form->withdrawalBtn->isEnabled());
-  EXPECT_FALSE(mztest::ui::tap(*form->withdrawalBtn));
+  EXPECT_NONFATAL_FAILURE(mztest::ui::tap(*form->withdrawalBtn), "is covered by MZProgressHUD");
   form->showWithdrawalAlert();
   settle();
   EXPECT_FALSE(visibleAlert()) << "no second confirmation";

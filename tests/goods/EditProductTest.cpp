@@ -738,7 +738,9 @@ TEST_F(EditProductRows, TemplateDescriptionAndSaleStartRowsTakeTheirScreensValue
   tapRow(*screen, templateSection, 0);
   auto chooser = std::dynamic_pointer_cast<MZProductPageTemplateController>(ui::topViewController());
   ASSERT_TRUE(chooser);
-  chooser->confirmTemplateBlock(ProductModel::kConciseTemplate);
+  ASSERT_TRUE(chooser->collectionView->tapItem({0, 1}));  // the concise page, which goes back
+  ui::advance(platform::ViewController::kTransitionDuration);
+  EXPECT_EQ(ui::topViewController(), screen);
   EXPECT_EQ(valueOf(*screen, templateSection, 0), "简洁流畅版");
 
   tapRow(*screen, screen->postFeeSectionIndex + 1, 0);

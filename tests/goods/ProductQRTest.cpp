@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "goods/MZProductQRController.h"
@@ -106,7 +107,11 @@ TEST_F(ProductQRTest, TheCardFitsTheGoodsPicture) {
 
 TEST_F(ProductQRTest, SavingWritesTheChosenForm) {
   auto screen = open();
-  // Card form before the picture: the placeholder card is saved.
+  // While the picture loads the HUD keeps the finger off the button.
+  EXPECT_NONFATAL_FAILURE(ui::tap(*screen->saveBtn()), "is covered by");
+  // Card form without the picture: the placeholder card is saved.
+  ASSERT_TRUE(images->fail(kPicture));
+  settle();
   ASSERT_TRUE(ui::tap(*screen->saveBtn()));
   settle();
   auto saved = lastSaved();
@@ -127,9 +132,13 @@ TEST_F(ProductQRTest, SavingWritesTheChosenForm) {
   EXPECT_EQ(saved.size(), screen->simpleBigQRIV()->bounds().size);
   EXPECT_EQ(mztest::readQrCodes(saved), std::vector<std::string>{kShare});
 
-  // Back on the card after the picture came: the card with the picture is saved.
   ASSERT_TRUE(ui::tapView(*screen->complexLB()));
   EXPECT_EQ(screen->bottomSaveTopConstraint()->constant, 15);
+
+  // Opened again, once the picture came: the card with the picture is saved.
+  ui::tapBack(*nav);
+  settle();
+  screen = open();
   ASSERT_TRUE(images->finish(kPicture, picture(400, 200)));
   settle();
   ASSERT_TRUE(ui::tap(*screen->saveBtn()));

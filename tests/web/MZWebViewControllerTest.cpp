@@ -133,11 +133,15 @@ TEST_F(WebPageScreen, ThePageReloadsOnceWhenItAsksAndTheUserAsOftenAsHeTaps) {
   send(*screen, "pelorajs://doAction?action=page_reload");
   send(*screen, "pelorajs://putData?datatype=notice&pageAction=reloadCurrentPage");
   EXPECT_EQ(requestsTo("/v2/p"), 2u);
+  // The button is a screen's to keep in its bar, as the screens built on this one keep theirs
+  // through every load.
   auto reloadButton = screen->reloadBtnAsRightBarButtonItem();
   EXPECT_EQ(reloadButton->title(), "刷新");
-  ui::tap(*reloadButton);
+  screen->staticRightBarButtonItemArray = std::vector{reloadButton};
+  screen->navigationItem().setRightBarButtonItems({reloadButton});
+  ASSERT_TRUE(ui::tap(*reloadButton));
   settle(*screen);
-  ui::tap(*reloadButton);
+  ASSERT_TRUE(ui::tap(*reloadButton));
   settle(*screen);
   EXPECT_EQ(requestsTo("/v2/p"), 4u);
 }

@@ -430,6 +430,12 @@ class CustomerSearch : public CustomersTab {
     open();
     search = tab->searchViewController;
   }
+  // The search shows over the tab, with its default rows, once a finger puts the keyboard in the
+  // inbox's search field.
+  void beginSearch() {
+    ASSERT_TRUE(ui::type(*tab->searchBar->textField(), ""));
+    settle();
+  }
   std::vector<std::string> sectionTexts() {
     std::vector<std::string> out;
     auto table = search->defaultTableview();
@@ -448,7 +454,7 @@ class CustomerSearch : public CustomersTab {
 
 TEST_F(CustomerSearch, TheDefaultRowsAndTheServedCustomersFromTheStoreThenTheServer) {
   http->on("GET", served).once().json(ok(json::array({fan("s1", "weixin"), fan("s2", "weixin"), fan("s3", "weixin"), fan("s4", "weixin")})));
-  search->reloadDefaultTableSource();
+  beginSearch();
   settle();
   EXPECT_EQ(sectionTexts(), (std::vector<std::string>{"0:微信粉丝", "0:手机粉丝", "0:分销商", "1:我接待过的客户", "1:客s1", "1:客s2",
                                                       "1:客s3", "1:更多我接待过的客户"}));
@@ -469,7 +475,7 @@ TEST_F(CustomerSearch, TheDefaultRowsAndTheServedCustomersFromTheStoreThenTheSer
 TEST_F(CustomerSearch, KeywordResultsAreGroupedAndALateServedReplyLeavesThemAlone) {
   // The served customers of the default rows answer slowly.
   http->on("GET", served).once().hold().json(ok(json::array({fan("s1", "weixin")})));
-  search->reloadDefaultTableSource();
+  beginSearch();
   settle();
   http->on("GET", chatPath("fans/search"))
       .once()
@@ -517,7 +523,7 @@ TEST_F(CustomerSearch, KeywordResultsAreGroupedAndALateServedReplyLeavesThemAlon
 TEST_F(CustomerSearch, TheMoreServedRowListsEveryServedCustomerFromTheStoreThenTheServer) {
   json four = json::array({fan("s1", "weixin"), fan("s2", "weixin"), fan("s3", "weixin"), fan("s4", "pelora", {{"fans_id", 8504}})});
   http->on("GET", served).once().json(ok(four));
-  search->reloadDefaultTableSource();
+  beginSearch();
   settle();
   // The list's own request: the stored reply (the four above) answers first, then the server's.
   http->on("GET", served).once().hold().json(ok(json::array({fan("s1", "weixin"), fan("n5", "weixin")})));

@@ -49,9 +49,12 @@ class TagScreenTest : public accounttest::AccountTest, protected mztest::ui::Nav
     parameters.erase("access_token");
     return parameters;
   }
-  // A row's label texts joined by " | ", as a person reads them.
+  // A row's label texts joined by " | ", as a person reads them: the row the table shows, scrolled
+  // into view (a row made apart would take the screen's own fields out of the one shown).
   static std::string rowText(platform::TableView& table, platform::IndexPath indexPath) {
-    auto cell = table.dataSource()->cellForRow(table, indexPath);
+    table.scrollToRow(indexPath, platform::TableScrollPosition::None);
+    auto cell = table.cellForRow(indexPath);
+    if (!cell) return "(row not shown)";
     std::string line;
     for (const auto& text : labelTexts(*cell->contentView())) line += (line.empty() ? "" : " | ") + text;
     return line;

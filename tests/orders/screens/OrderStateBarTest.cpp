@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "orders/screens/MZOrderStateBar.h"
@@ -80,7 +81,8 @@ TEST_F(OrderStateBarTest, TapsTellTheDelegateOnlyOfAnotherState) {
 
 TEST_F(OrderStateBarTest, TheMoreSlotShowsAStateFromTheMenu) {
   bar->reloadWithStates(states(7));
-  tap(3);  // the more slot itself does not react
+  // The more slot's words take no touch of their own: only the more button answers there.
+  EXPECT_NONFATAL_FAILURE(ui::tapView(*bar->statesLBArray[3]), "taking no touches");
   EXPECT_TRUE(recorder->taps.empty());
   ASSERT_TRUE(ui::tap(*bar->moreButton));
   EXPECT_EQ(recorder->more, 1);

@@ -500,7 +500,7 @@ TEST_F(TradeListTest, BeginningASearchAgainLeavesTheHUDAndSaysNothing) {
   trades(page(1, 3, false));
   open();
   trades(page(1, 0, false));
-  screen->searchBar->setText("衬衫");
+  ASSERT_TRUE(ui::type(*screen->searchBar->textField(), "衬衫"));
   ASSERT_TRUE(screen->searchBar->tapSearch());
   settle();
   EXPECT_EQ(toasts(), std::vector<std::string>{"没有更多内容"});

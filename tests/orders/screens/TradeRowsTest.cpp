@@ -46,6 +46,7 @@ TEST(TradeRows, TheHeadRowShowsBuyerStateShortTimeAndMemoMark) {
   cell->jumpToProfileBlock = [&](platform::View&) { ++taps; };
   cell->setViewsByOrderModel(orderstest::trade("E1", "2015-05-31 09:00:00"));
   cell->setViewsByOrderModel(orderstest::trade("E2", "2015-05-31 09:00:00"));  // reused: one action still
+  cell->layoutIfNeeded();  // as its table lays a row out before it is drawn
   ASSERT_TRUE(mztest::ui::tap(*cell->userNameLB));
   EXPECT_EQ(taps, 1);
 }

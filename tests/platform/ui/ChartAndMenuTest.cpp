@@ -273,6 +273,8 @@ TEST(PopoverMenu, ItemsStackInTheFrameAndReportTheChosenIndex) {
   EXPECT_EQ(menu->itemButtons()[1]->frame(), Rect(0, 42.5, 135, 42.5));
   EXPECT_EQ(menu->itemButtons()[1]->currentTitle(), "推广店铺");
   EXPECT_EQ(menu->cover()->frame(), host->bounds());
+  // The rows lie in the shown menu: a finger reaches them through it.
+  for (const auto& row : menu->itemButtons()) EXPECT_EQ(row->superview(), menu);
 
   menu.reset();
   ASSERT_TRUE(mztest::ui::tap(*weak.lock()->itemButtons()[1]));

@@ -3,9 +3,11 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/ui/UIDriver.h"
 
@@ -108,6 +110,43 @@ TEST(ViewTest, WindowMovesAreReportedToTheWholeSubtree) {
   holder->removeFromSuperview();
   EXPECT_EQ(probe->log, (std::vector<std::string>{"willLeaveWindow"}));
   EXPECT_EQ(probe->window(), nullptr);
+}
+
+namespace {
+
+// A view that builds its parts in its constructor, before a shared pointer owns it; one part has
+// a part of its own made the same way.
+class Built : public View {
+ public:
+  Built() : View(Rect(0, 0, 100, 40)), inner(std::make_shared<Inner>()) { addSubview(inner); }
+  class Inner : public View {
+   public:
+    Inner() : View(Rect(10, 5, 80, 30)), button(std::make_shared<Button>(ButtonType::Custom, Rect(0, 0, 80, 30))) {
+      addSubview(button);
+    }
+    std::shared_ptr<Button> button;
+  };
+  std::shared_ptr<Inner> inner;
+};
+
+}  // namespace
+
+// Parts added while a view is being made lie in it once it is placed, and a finger meets them.
+TEST(ViewTest, PartsAddedWhileAViewIsMadeJoinItOncePlaced) {
+  auto screen = std::make_shared<ViewController>();
+  mztest::ui::showInWindow(screen);
+  auto built = std::make_shared<Built>();
+  screen->view()->addSubview(built);
+  EXPECT_EQ(built->inner->superview(), built);
+  EXPECT_EQ(built->inner->button->superview(), built->inner);
+  EXPECT_EQ(built->inner->button->window(), mztest::ui::keyWindow());
+  int taps = 0;
+  built->inner->button->addAction(kTouchUpInside, [&](Control&) { ++taps; });
+  EXPECT_TRUE(mztest::ui::tap(*built->inner->button));
+  EXPECT_EQ(taps, 1);
+  // Taken out, a part leaves its view alone.
+  built->inner->button->removeFromSuperview();
+  EXPECT_TRUE(built->inner->subviews().empty());
 }
 
 TEST(ViewTest, RectsConvertThroughFramesAndScrollOffsets) {

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/SessionSupport.h"
@@ -114,7 +115,8 @@ TEST_F(PaySettingTest, OneChangeRunsAtATime) {
   http->on("PUT", kSetting).json(ok(json::object())).hold();
   open();
   ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 2}));
-  ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 1}));
+  // While the change is on its way the HUD keeps the finger off the other switches.
+  EXPECT_NONFATAL_FAILURE(ui::selectRow(*screen->tableView, {0, 1}), "is covered by MZProgressHUD");
   settle();
   EXPECT_EQ(changes().size(), 1u);
   http->releaseHeld();

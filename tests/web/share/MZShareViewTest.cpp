@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "platform/ui/GestureRecognizer.h"
@@ -10,6 +11,11 @@ namespace {
 struct ShareViewFixture : ::testing::Test {
   std::shared_ptr<platform::Window> window = mztest::ui::showInWindow(std::make_shared<platform::ViewController>());
   bool onScreen(const std::shared_ptr<MZShareView>& view) const { return view->superview() == window; }
+  // A phone's window is its screen: the sheet lays itself out by the screen, the finger by the window.
+  void screenOf(platform::Size size) {
+    platform::Screen::main().setSize(size);
+    window->setFrame(platform::Screen::main().bounds());
+  }
 };
 
 TEST_F(ShareViewFixture, SevenButtonsTakeThreeRowsOnANarrowScreenAndTwoOnAWideOne) {
@@ -20,7 +26,7 @@ TEST_F(ShareViewFixture, SevenButtonsTakeThreeRowsOnANarrowScreenAndTwoOnAWideOn
   };
   for (const auto& c : {Case{375, 3, 374.0 / 3}, Case{414, 2, 413.0 / 4}}) {
     SCOPED_TRACE(c.width);
-    platform::Screen::main().setSize({c.width, 667});
+    screenOf({c.width, 667});
     auto view = MZShareView::initWithButtonNum(7, true);
     ASSERT_EQ(view->buttons().size(), 7u);
     EXPECT_EQ(view->shareTitleArray.back(), "发送给客户");
@@ -63,7 +69,7 @@ TEST_F(ShareViewFixture, AChannelTapReachesTheBlockAndClosesThePanel) {
 
 // The dimmed screen around the sheet closes the panel; the sheet itself does not.
 TEST_F(ShareViewFixture, ATapOnTheDimmedScreenClosesThePanel) {
-  platform::Screen::main().setSize({375, 667});
+  screenOf({375, 667});
   auto view = MZShareView::initWithTitle({"微信", "短信"});
   view->showInView(nullptr);
   EXPECT_EQ(view->backgroundColor(), platform::Color::black().withAlpha(0.4));
@@ -80,9 +86,9 @@ TEST_F(ShareViewFixture, ATapOnTheDimmedScreenClosesThePanel) {
   EXPECT_FALSE(onScreen(view));
 }
 
-// The sheet ends in its place after the push; a channel tapped while it slides out is ignored.
+// The sheet ends in its place after the push; once a channel is chosen it slides out of reach.
 TEST_F(ShareViewFixture, TheSheetIsPushedInAndTakesOneChoice) {
-  platform::Screen::main().setSize({375, 667});
+  screenOf({375, 667});
   auto view = MZShareView::initWithButtonNum(6, false);
   const auto place = view->container->frame();
   view->showInView(nullptr);
@@ -94,8 +100,9 @@ TEST_F(ShareViewFixture, TheSheetIsPushedInAndTakesOneChoice) {
 
   std::vector<long> tapped;
   view->clickBtnblock = [&](platform::Button& button) { tapped.push_back(button.tag()); };
-  mztest::ui::tap(*view->buttons()[2]);
-  mztest::ui::tap(*view->buttons()[3]);
+  ASSERT_TRUE(mztest::ui::tap(*view->buttons()[2]));
+  // The sheet is on its way below the window: no finger meets a second channel.
+  EXPECT_NONFATAL_FAILURE(mztest::ui::tap(*view->buttons()[3]), "lies outside the window");
   mztest::ui::advance(MZShareView::kCloseSeconds);
   EXPECT_EQ(tapped, std::vector<long>{2});
   EXPECT_FALSE(onScreen(view));

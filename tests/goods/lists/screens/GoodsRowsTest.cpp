@@ -84,18 +84,19 @@ TEST_F(GoodsRows, ProductRowTitleHeightFollowsTheScreenWidth) {
 }
 
 TEST_F(GoodsRows, ActionButtonFollowsRightsAndRunsTheRowAction) {
-  MZProductCell cell;
+  auto cell = std::make_shared<MZProductCell>();
   std::vector<std::int32_t> tapped;
-  cell.setMoreAction([&](const MZProductModel& p, platform::Button&) { tapped.push_back(p.num_iid); });
-  cell.setViewsByProduct(item(9));
-  EXPECT_TRUE(ui::tap(*cell.actionBT()));
+  cell->setMoreAction([&](const MZProductModel& p, platform::Button&) { tapped.push_back(p.num_iid); });
+  cell->setViewsByProduct(item(9));
+  cell->layoutIfNeeded();  // as its table lays a row out before it is drawn
+  EXPECT_TRUE(ui::tap(*cell->actionBT()));
   EXPECT_EQ(tapped, std::vector<std::int32_t>{9});
 
   mztest::storeLevel(2);  // customer service
-  cell.setViewsByProduct(item(9));
-  EXPECT_TRUE(cell.actionBT()->isHidden());
-  cell.setViewsByProduct(item(9), false);
-  EXPECT_FALSE(cell.actionBT()->isHidden());
+  cell->setViewsByProduct(item(9));
+  EXPECT_TRUE(cell->actionBT()->isHidden());
+  cell->setViewsByProduct(item(9), false);
+  EXPECT_FALSE(cell->actionBT()->isHidden());
 }
 
 // Both rows share the edit-mode check mark.
