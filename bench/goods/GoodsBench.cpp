@@ -1,5 +1,7 @@
 // A goods list's reply of N items taken as the goods list takes it, against its reference: the
-// parse of the same reply text alone, by the same JSON library, the tree freed. The road: the
+// parse of the same reply text alone as the program parses it (its list handed over element by
+// element, on the same threads, each element dropped as it is made); nlohmann's parse of the whole
+// tree is timed beside it (`tree_parse_ms`). The road: the
 // reply decoded as the transport decodes a goods page's reply, its items read row by row as they
 // are parsed (`MZProductService::pageReader`), the page finished from the rest, and its items taken
 // by a list loader with the goods list's key. Beside the times, the memory: the peak resident size
@@ -19,6 +21,7 @@
 
 #include "bench/support/Machine.h"
 #include "goods/MZProductService.h"
+#include "platform/foundation/JsonListStream.h"
 #include "platform/net/JsonReplyDecoder.h"
 #include "platform/foundation/Completion.h"
 #include "platform/foundation/ProcessHeap.h"
@@ -109,6 +112,21 @@ const platform::HttpResponse kJsonReply{200, {{"Content-Type", "application/json
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The reference's sink: the goods list's path, its elements parsed on the same threads as the
+// road's and let go as soon as they are made.
+struct Dropped : platform::JsonListRun {
+  void element(nlohmann::json&& element) override { benchmark::DoNotOptimize(element); }
+};
+platform::JsonListSink droppingSink() {
+  platform::JsonListSink sink;
+  sink.path = MZProductService::pageReader()->listPath();
+  sink.begin = [] {};
+  sink.element = [](nlohmann::json&& element) { benchmark::DoNotOptimize(element); };
+  sink.run = [](std::size_t, std::size_t) -> std::unique_ptr<platform::JsonListRun> { return std::make_unique<Dropped>(); };
+  sink.join = [](std::unique_ptr<platform::JsonListRun>) {};
+  return sink;
+}
+
 // Each side starts from a heap handed back to the system (`malloc_trim`), as a program's first
 // large list does, so both pay for the memory they touch; what the road let go is then kept or
 // handed back as the program's allocator setting and its main loop at rest decide, which
@@ -118,7 +136,8 @@ void GoodsListReply(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   const long count = state.range(0);
   const std::string text = replyOf(count);
-  double road = 0, parse = 0, peakOver = 0, heldAfter = 0, liveAfter = 0;
+  const platform::JsonListSink sink = droppingSink();
+  double road = 0, parse = 0, treeParse = 0, peakOver = 0, heldAfter = 0, liveAfter = 0;
   for (auto _ : state) {
     malloc_trim(0);
     const Resident before = resident();
@@ -160,19 +179,28 @@ void GoodsListReply(benchmark::State& state) {
     malloc_trim(0);
     liveAfter = std::max(liveAfter, resident().now - before.now);
 
-    // The reference: the parse alone, its tree freed.
+    // The reference: the parse alone as the program parses the reply, what it makes freed.
     malloc_trim(0);
     const auto t1 = Clock::now();
+    {
+      auto rest = platform::parseJsonTextStreamingList(text, sink);
+      benchmark::DoNotOptimize(rest);
+    }
+    parse += since(t1);
+    // Beside it, the whole tree by the same library.
+    malloc_trim(0);
+    const auto t2 = Clock::now();
     {
       auto tree = nlohmann::json::parse(text);
       benchmark::DoNotOptimize(tree);
     }
-    parse += since(t1);
+    treeParse += since(t2);
   }
   const double n = static_cast<double>(state.iterations());
   const double bytes = static_cast<double>(text.size());
   state.counters["road_ms"] = road / n * 1e3;
   state.counters["parse_ms"] = parse / n * 1e3;
+  state.counters["tree_parse_ms"] = treeParse / n * 1e3;
   state.counters["ratio"] = parse > 0 ? road / parse : 0;
   state.counters["reply_mb"] = bytes / 1e6;
   // Above what the process held with the reply's text in hand; the text is the reply's bytes more.
