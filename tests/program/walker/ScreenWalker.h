@@ -75,8 +75,10 @@ class ScreenWalker {
   bool chooseTab();
   std::string commandFor(const platform::screen::ScreenElement& element) const;
   // What tells an element from the others of its screen across prints (`nth`: its place among
-  // the elements of its kind).
-  static std::string keyOf(const platform::screen::ScreenElement& element, int nth);
+  // the elements of its kind; `page`: how far the screen's list was moved on).
+  static std::string keyAt(const platform::screen::ScreenElement& element, int nth, int page);
+  // What tells a kind of row from the other rows of the screen (docs/program.md, "The walk").
+  std::string rowKind(const platform::screen::ScreenElement& row) const;
 
   std::ostream& report_;
   Bounds bounds_;
