@@ -599,6 +599,30 @@ TEST_F(ModalCoverTest, ABoxHalfUnderAPanelBesideItIsReadByWhatOfItShows) {
   }
 }
 
+// A figure that opens a control's words ("356 今日访客") under a menu's clear cover: the control is
+// read without a number, and the check does not take its figure for one.
+TEST_F(ModalCoverTest, AFigureReadUnderAMenusCoverIsNotTakenForANumber) {
+  auto visitors = std::make_shared<Button>(ButtonType::Custom, Rect(20, 300, 200, 40));
+  visitors->setTitle("356 今日访客");
+  visitors->setTitleColor(Color::black());
+  visitors->addAction(kTouchUpInside, [](Control&) {});
+  form->view()->addSubview(visitors);
+  auto cover = std::make_shared<View>(navigation->view()->bounds());
+  cover->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
+  auto add = std::make_shared<Button>(ButtonType::Custom, Rect(200, 64, 120, 44));
+  add->setTitle("添加商品");
+  add->setTitleColor(Color::black());
+  add->addAction(kTouchUpInside, [](Control&) {});
+  cover->addSubview(add);
+  navigation->view()->addSubview(cover);
+  mztest::ui::advance(1);
+  const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+  EXPECT_NE(screen.text().find("[356 今日访客]"), std::string::npos) << screen.text();
+  EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+  cover->removeFromSuperview();
+  visitors->removeFromSuperview();
+}
+
 // A toast laid on the window and an alert view shown over it: the alert's box hides the words it
 // lies over, which are not read then; words beside the box are.
 TEST_F(ModalCoverTest, AToastsWordsUnderAnAlertsBoxAreNotRead) {
