@@ -317,20 +317,7 @@ void ScreenWalker::explore(int depth) {
     if (!next) {
       // All in view was tried: the list moves on a page, and at its end is dragged past it (what
       // loads on). A road taken again to what lies there moves it so too.
-      if (pages >= kPages || interpreter_.screen().text().find("out of view)") == std::string::npos) break;
-      const auto before = interpreter_.screen().text();
-      std::string step = "more down";
-      if (!act(step)) break;
-      if (same(look(), here) && !look().alert && interpreter_.screen().text() == before) {
-        if (dragged) break;
-        dragged = true;
-        step = "more";
-        if (!act(step)) break;
-      }
-      if (!same(look(), here) || look().alert) break;
-      if (interpreter_.screen().text() == before) break;
-      road_.push_back(step);
-      ++pages;
+      if (!pageOn(here, pages, dragged)) break;
       share();
       continue;
     }
@@ -343,11 +330,31 @@ void ScreenWalker::explore(int depth) {
     const auto command = commandFor(*next);
     if (!act(command)) continue;
     const Look now = look();
-    if (row) ledTo[kind].push_back(now.alert ? "alert " + now.alert->title : same(now, here) ? "" : "screen " + now.cls);
+    // A screen goes by its class and title: a menu's rows open pages of one class (a web page)
+    // under titles of their own.
+    if (row) ledTo[kind].push_back(now.alert ? "alert " + now.alert->title : same(now, here) ? "" : "screen " + now.cls + " " + now.title);
     if (button && !now.alert && !same(now, here)) opened.insert(label);
     follow(command, here, depth);
   }
   road_.resize(roadHere);
+}
+
+bool ScreenWalker::pageOn(const Look& here, int& pages, bool& dragged) {
+  if (pages >= kPages || interpreter_.screen().text().find("out of view)") == std::string::npos) return false;
+  const auto before = interpreter_.screen().text();
+  std::string step = "more down";
+  if (!act(step)) return false;
+  if (same(look(), here) && !look().alert && interpreter_.screen().text() == before) {
+    if (dragged) return false;
+    dragged = true;
+    step = "more";
+    if (!act(step)) return false;
+  }
+  if (!same(look(), here) || look().alert) return false;
+  if (interpreter_.screen().text() == before) return false;
+  road_.push_back(step);
+  ++pages;
+  return true;
 }
 
 bool ScreenWalker::follow(const std::string& command, Look& here, int depth) {

@@ -61,6 +61,8 @@ class ScreenWalker {
   void noteReached();
 
   void explore(int depth);
+  // All in view tried: moves the list on a page (or drags it past its end); false when it cannot.
+  bool pageOn(const Look& here, int& pages, bool& dragged);
   // After `command` acted on `here`: answers an alert, walks a new screen and comes back. True
   // when it led to a screen class not seen before.
   bool follow(const std::string& command, Look& here, int depth);
