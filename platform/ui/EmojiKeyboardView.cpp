@@ -106,7 +106,9 @@ void EmojiKeyboardView::setCategory(int category) {
 }
 
 void EmojiKeyboardView::fillGrid() {
-  for (const auto& old : grid->subviews()) old->removeFromSuperview();
+  // A copy: each removal shortens the grid's own list of subviews.
+  const auto old = grid->subviews();
+  for (const auto& key : old) key->removeFromSuperview();
   const auto list = emojiOf(category_);
   const double cell = std::max(1.0, grid->bounds().width() / kColumns);
   std::weak_ptr<EmojiKeyboardView> weak = std::static_pointer_cast<EmojiKeyboardView>(shared_from_this());

@@ -27,8 +27,15 @@ struct Box {
   bool sheet;
 };
 
-void drawBox(Canvas& canvas, const Rect& screen, const Box& box) {
-  canvas.fillRect(screen, Color::white(0, 0.4));
+// A box laid out in the window: its panel (words and buttons), where it lies, and where what the
+// screen laid in it starts within it.
+struct LaidBox {
+  std::shared_ptr<View> panel;
+  Rect frame;
+  double contentTop;
+};
+
+LaidBox layBox(const Rect& screen, const Box& box) {
   const double w = box.sheet ? screen.width() - 20 : 270;
   const auto made = makeAlertBox(w, box.title, box.message);
   auto panel = made.view;
@@ -53,10 +60,25 @@ void drawBox(Canvas& canvas, const Rect& screen, const Box& box) {
   const double top = box.sheet ? screen.height() - y - 10 : (screen.height() - y) * 0.5;
   panel->setFrame(Rect(x, top, w, y));
   panel->layoutIfNeeded();
+  return {panel, Rect(x, top, w, y), contentTop};
+}
+
+// Oldest first, as the newest lies in front: alert views, then action sheets, as a button press
+// finds the one in front.
+std::vector<Box> shownBoxes() {
+  std::vector<Box> boxes;
+  for (const auto& a : AlertView::visibleAlertViews()) boxes.push_back({a->title(), a->message(), a.get(), a->buttonTitles(), false});
+  for (const auto& s : ActionSheet::visibleActionSheets()) boxes.push_back({s->title(), "", s.get(), s->buttonTitles(), true});
+  return boxes;
+}
+
+void drawBox(Canvas& canvas, const Rect& screen, const Box& box) {
+  canvas.fillRect(screen, Color::white(0, 0.4));
+  const auto laid = layBox(screen, box);
   canvas.save();
-  canvas.translate(x, top);
-  panel->renderInto(canvas);
-  canvas.translate(0, contentTop);
+  canvas.translate(laid.frame.x(), laid.frame.y());
+  laid.panel->renderInto(canvas);
+  canvas.translate(0, laid.contentTop);
   for (const auto& s : box.content->subviews()) {
     canvas.save();
     canvas.translate(s->frame().x() - s->bounds().x(), s->frame().y() - s->bounds().y());
@@ -148,17 +170,19 @@ std::shared_ptr<Image> screenPicture(const Window& window, Drawing* drawing) {
   } else {
     image = window.renderImage();
   }
-  std::vector<Box> boxes;
-  // Oldest first, as the newest lies in front: alert views, then action sheets, as a button press
-  // finds the one in front.
-  for (const auto& a : AlertView::visibleAlertViews()) boxes.push_back({a->title(), a->message(), a.get(), a->buttonTitles(), false});
-  for (const auto& s : ActionSheet::visibleActionSheets()) boxes.push_back({s->title(), "", s.get(), s->buttonTitles(), true});
+  const auto boxes = shownBoxes();
   if (!boxes.empty()) {
     if (!canvas) canvas.emplace(*image);
     const Rect screen = window.bounds();
     for (const auto& box : boxes) drawBox(*canvas, screen, box);
   }
   return image;
+}
+
+std::vector<Rect> alertBoxAreas(const Window& window) {
+  std::vector<Rect> out;
+  for (const auto& box : shownBoxes()) out.push_back(layBox(window.bounds(), box).frame);
+  return out;
 }
 
 }  // namespace platform::screen

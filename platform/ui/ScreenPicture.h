@@ -56,4 +56,7 @@ struct Drawing {
 // With `drawing`, what is drawn is recorded there (text then drawn as solid boxes).
 std::shared_ptr<Image> screenPicture(const Window& window, Drawing* drawing = nullptr);
 
+// Where the boxes of the alert views and action sheets shown are drawn over the window.
+std::vector<Rect> alertBoxAreas(const Window& window);
+
 }  // namespace platform::screen

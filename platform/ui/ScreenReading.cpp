@@ -585,11 +585,15 @@ bool Sight::shows(const View& view) const {
 }
 
 // Texts of the views in sight, depth first.
-std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const Sight& sight) {
+std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const Sight& sight, const std::vector<Rect>& boxes) {
   std::vector<std::string> out;
+  const auto underBox = [&boxes](const View& v) {
+    const Rect at = v.convertRect(v.bounds(), nullptr);
+    return std::any_of(boxes.begin(), boxes.end(), [&at](const Rect& box) { return box.contains({at.midX(), at.midY()}); });
+  };
   std::function<void(const std::shared_ptr<View>&)> read = [&](const std::shared_ptr<View>& v) {
     if (!sight.shows(*v)) return;
-    if (auto t = v->displayedText(); !t.empty()) out.push_back(std::move(t));
+    if (auto t = v->displayedText(); !t.empty() && !underBox(*v)) out.push_back(std::move(t));
     // A button's title is its text; its title label says it again.
     std::shared_ptr<View> title;
     if (auto b = std::dynamic_pointer_cast<Button>(v)) title = b->titleLabel();

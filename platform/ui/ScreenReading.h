@@ -169,7 +169,9 @@ std::vector<std::shared_ptr<View>> alertContent(AlertController& alert);
 // below the window is, where a list scrolls it into view. A covered view is not in sight.
 inline bool inSight(const View& view, const Sight& sight) { return sight.shows(view); }
 // Texts of the views in sight, depth first.
-std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const Sight& sight);
+// `boxes`: the boxes of alert views and action sheets drawn over the window, which hide the words
+// of a view whose middle they lie over (a toast's under an alert).
+std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const Sight& sight, const std::vector<Rect>& boxes = {});
 // Texts of the views shown, covered or not, depth first (what a covered view would have read).
 std::vector<std::string> textsShown(const std::shared_ptr<View>& root, const Sight& sight);
 // Whether the words of the labels in a box laid over the screen (a toast) stand out from what is

@@ -247,7 +247,9 @@ class Writer {
     alertButtons(sheet.buttonTitles(), depth + 1);
   }
 
-  void overlay(const std::shared_ptr<View>& view, int depth) {
+  // `boxes`: where the alert views and action sheets shown lie over the window; the words of an
+  // overlay (a toast) under one are drawn before it and hidden by it.
+  void overlay(const std::shared_ptr<View>& view, int depth, const std::vector<Rect>& boxes = {}) {
     if (!sight_.visible(*view)) return;
     if (holdsElements(view, true)) {
       line("sheet:", depth);
@@ -256,7 +258,7 @@ class Writer {
     }
     bool busy = false;
     for (const auto& s : findViews<ActivityIndicatorView>(view)) busy = busy || (s->isAnimating() && s->isVisibleInTree());
-    const auto texts = joinTexts(textsInSight(view, sight_), " ");
+    const auto texts = joinTexts(textsInSight(view, sight_, boxes), " ");
     if (busy) line("HUD" + (texts.empty() ? std::string() : ": " + texts), depth);
     // A toast fading out is read while its words can be made out, not once they are drawn clear.
     else if (!texts.empty() && wordsLegible(view)) line("toast: " + texts, depth);
@@ -781,7 +783,8 @@ ScreenText ScreenText::capture(Checks checks) {
   if (std::dynamic_pointer_cast<AlertController>(named) && shown.screen) named = shownScreen(shown.screen);
   if (named && out.title.empty()) out.title = named->title();
   if (named && out.title.empty()) out.title = screenName(*named);
-  for (const auto& overlay : shown.over) Writer(out, sight).overlay(overlay, 0);
+  const auto boxes = alertBoxAreas(*window);
+  for (const auto& overlay : shown.over) Writer(out, sight).overlay(overlay, 0, boxes);
   // Under an alert controller, or behind the newest, the other alerts and sheets are seen dimmed.
   const bool checked = checks != Checks::Off;
   for (const auto& sheet : shown.sheets) Writer(out, sight, checked && sheet.get() != shown.front).actionSheet(*sheet, 0);

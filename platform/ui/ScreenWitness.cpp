@@ -77,8 +77,10 @@ std::string squeezed(const std::string& text) {
 
 // A printed line without the numbers of its elements ("[12 (picture)]" reads "[(picture)]"): a
 // number is the display's, not words the screen draws, so a figure drawn under a bar is not
-// printed by an element that happens to carry it as its number.
-std::string withoutNumbers(const std::string& line) {
+// printed by an element that happens to carry it as its number. Elements are numbered in reading
+// order, so only the number `next` due is one: an element read under a menu carries none, and
+// its own figure ("[356 今日访客]") stays words.
+std::string withoutNumbers(const std::string& line, long& next) {
   std::string out;
   out.reserve(line.size());
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -86,7 +88,10 @@ std::string withoutNumbers(const std::string& line) {
     if (line[i] != '[') continue;
     std::size_t j = i + 1;
     while (j < line.size() && line[j] >= '0' && line[j] <= '9') ++j;
-    if (j > i + 1 && j < line.size() && line[j] == ' ') i = j;
+    if (j > i + 1 && j < line.size() && line[j] == ' ' && line.substr(i + 1, j - i - 1) == std::to_string(next)) {
+      ++next;
+      i = j;
+    }
   }
   return out;
 }
@@ -99,7 +104,8 @@ class Witness {
       : screen_(screen), sight_(sight), window_(window), drawing_(drawing) {
     printed_ = squeezed(screen.title) + "\n";
     // A line apart from the next: words drawn are not found across two lines.
-    for (const auto& l : screen.lines) printed_ += squeezed(withoutNumbers(l)) + "\n";
+    long next = 1;
+    for (const auto& l : screen.lines) printed_ += squeezed(withoutNumbers(l, next)) + "\n";
     for (const auto& v : findViews<View>(std::const_pointer_cast<View>(window.shared_from_this()))) {
       live_.insert(v.get());
     }

@@ -84,11 +84,11 @@ void MZDoorShopListController::viewDidLoad() {
   selectedArray = doorShopList;
   auto me = self();
   const auto bounds = view()->bounds();
-  searchBar = std::make_shared<platform::SearchBar>(platform::Rect(0, 0, bounds.width(), 44));
+  searchBar = std::make_shared<platform::SearchBar>(platform::Rect(0, 0, bounds.width(), kSearchBarHeight));
   searchBar->setPlaceholder("搜索门店");
   searchBar->setDelegate(std::static_pointer_cast<platform::SearchBarDelegate>(me));
   searchBar->setHidden(true);
-  tableView = std::make_shared<platform::TableView>(platform::Rect(0, 0, bounds.width(), bounds.height() - 50));
+  tableView = std::make_shared<platform::TableView>(platform::Rect(0, 0, bounds.width(), bounds.height() - kFootHeight));
   tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(me));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me));
@@ -144,8 +144,23 @@ void MZDoorShopListController::showSearchBar() {
   view()->bringSubviewToFront(*searchBar);
   searchBar->becomeFirstResponder();
   searching = true;
+  layoutForSearch();
   searchItems.clear();
   tableView->reloadData();
+}
+
+void MZDoorShopListController::layoutForSearch() {
+  // The view lies under the navigation bar: the search field opens below the bar, where a finger
+  // meets it, and the results start below the field.
+  const auto bounds = view()->bounds();
+  double top = 0;
+  if (const auto& bars = barOverlap(); searching && bars.topBarsBottom) {
+    top = std::clamp(*bars.topBarsBottom - view()->convertRectToWindow(bounds).minY(), 0.0, bounds.height());
+  }
+  searchBar->setFrame(platform::Rect(0, top, bounds.width(), kSearchBarHeight));
+  const double list = searching ? top + kSearchBarHeight : 0;
+  tableView->setFrame(platform::Rect(0, list, bounds.width(), bounds.height() - kFootHeight - list));
+  updateScrollViewInsets();
 }
 
 void MZDoorShopListController::searchBarSearchButtonClicked(platform::SearchBar& bar) { searchStringForResult(bar.text()); }
@@ -172,6 +187,7 @@ void MZDoorShopListController::endSearch() {
   searching = false;
   searchBar->resignFirstResponder();
   searchBar->setHidden(true);
+  layoutForSearch();
   tableView->reloadData();
 }
 

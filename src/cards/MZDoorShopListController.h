@@ -79,6 +79,10 @@ class MZDoorShopListController : public platform::ViewController,
   const std::shared_ptr<List>& list() const { return list_; }
 
  private:
+  static constexpr double kSearchBarHeight = 44;
+  // The strip of the confirm button below the list.
+  static constexpr double kFootHeight = 50;
+  void layoutForSearch();
   std::shared_ptr<MZDoorShopListController> self();
   std::vector<MZMemberCardDoorShopModel>& shown() { return searching ? searchItems : items; }
   void bindList();

@@ -150,6 +150,11 @@ void MZReturnAddressController::pInitTableView() {
   notice->setKeyboardType(platform::KeyboardType::NumberPad);
   notice->setDelegate(delegate);
   noticeCell_->contentView()->addSubview(notice);
+  // A touch on a row of fields is for its fields: the row is not chosen, so no highlight stays under
+  // their pale placeholders.
+  for (const auto& cell : {nameCell_, phoneCell_, addressCell_, noticeCell_}) {
+    cell->setSelectionStyle(platform::CellSelectionStyle::None);
+  }
 }
 
 void MZReturnAddressController::pInitViewModel() {

@@ -6,6 +6,8 @@
 #include "cards/MZStepThreeController.h"
 #include "cards/MZDoorShopListController.h"
 #include "cards/MZMemberCardService.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/cards/CardScreensTestSupport.h"
 
 namespace cardstest {
@@ -129,6 +131,31 @@ TEST_F(DoorShopChooserTest, AFirstPageOfFewerThanTwentyLoadsNoMoreAndAnEmptySear
   settle();
   EXPECT_TRUE(chooser->searchItems.empty());
   EXPECT_EQ(toasts(), std::vector<std::string>{"没有任何结果"});
+}
+
+// The bar's search button opens the field below the navigation bar, where it is read and typed
+// in, with the results below it; ending the search gives the list its place back.
+TEST_F(DoorShopChooserTest, TheSearchFieldOpensBelowTheBar) {
+  http->on("POST", gateway(S::kStores.path)).once().json(stores(1, 3));
+  http->on("POST", gateway(S::kStores.path)).once().json(stores(2, 1));
+  open({});
+  const double listTop = ui::windowTop(*chooser->tableView);
+  ASSERT_TRUE(ui::tap(*chooser->navigationItem().rightBarButtonItem()));
+  settle();
+  const double bar = ui::windowBottom(*chooser->navigationController()->navigationBar());
+  EXPECT_EQ(ui::windowTop(*chooser->searchBar), bar);
+  EXPECT_EQ(ui::windowTop(*chooser->tableView) + chooser->tableView->contentInset().top, ui::windowBottom(*chooser->searchBar));
+  const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  const auto* field = shown.find("field: (搜索门店)");
+  ASSERT_NE(field, nullptr) << shown.text();
+  EXPECT_TRUE(shown.warnings.empty()) << ::testing::PrintToString(shown.warnings) << "\n" << shown.text();
+  chooser->searchStringForResult("2");
+  settle();
+  ASSERT_EQ(chooser->searchItems.size(), 1u);
+  EXPECT_GE(ui::windowTop(*chooser->tableView->cellForRow(platform::IndexPath::forRow(0, 0))), ui::windowBottom(*chooser->searchBar));
+  chooser->endSearch();
+  settle();
+  EXPECT_EQ(ui::windowTop(*chooser->tableView), listTop);
 }
 
 TEST_F(DoorShopChooserTest, NothingTickedKeepsTheScreen) {

@@ -3,6 +3,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenText.h"
 #include "service/MZServiceEnvironment.h"
 #include "service/PLServiceError.h"
 #include "shop/MZAddressPicker.h"
@@ -205,6 +206,19 @@ TEST_F(ReturnAddressTest, NoAddressYetIsSilentAndTheFormStartsEmpty) {
   EXPECT_EQ(text(C::kAreaTag), "");
   ASSERT_TRUE(ui::tapButton("保存"));
   EXPECT_EQ(alertMessage(), "收货人姓名不能为空");
+}
+
+TEST_F(ReturnAddressTest, ATouchOnAFieldsRowBesideItsFieldLeavesThePlaceholdersReadable) {
+  // A row that holds fields is not chosen: a grey highlight would stay under their pale placeholders.
+  http->on("POST", kGet).json({{"error_response", {{"code", 50000}, {"msg", "未设置退货地址"}}}});
+  open();
+  for (const long row : {0, 1, 4}) {
+    ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, row}));
+    settle();
+    EXPECT_EQ(platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared).warnings,
+              std::vector<std::string>{})
+        << "row " << row;
+  }
 }
 
 TEST_F(ReturnAddressTest, TheAddressIsLoadedOnceSoTheHelpPageKeepsWhatWasTyped) {

@@ -81,6 +81,9 @@ void MZOrderViewController::viewDidLoad() {
   tableView = std::make_shared<platform::TableView>(
       platform::Rect(0, top, bounds.width(), bounds.height() - top), platform::TableViewStyle::Grouped);
   tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  // Trades scrolled past the list's top go there, not under the state bar and on under the
+  // navigation bar, where no finger meets them.
+  tableView->setClipsToBounds(true);
   view()->addSubview(tableView);
   MZOrderBaseViewController::viewDidLoad();
   setTitle(kTitle);
@@ -527,7 +530,15 @@ void MZOrderViewController::scrolled(platform::ScrollView& list) {
   if (wanted == searchBarTop) return;
   searchBarTop = wanted;
   std::weak_ptr<MZOrderViewController> weak = self();
-  platform::View::animate(0.25, [weak] {
-    if (auto s = weak.lock()) s->layoutTop();
-  });
+  // Slid away, the search bar lies under the navigation bar, where no finger meets it: it goes
+  // once it is there and comes back before it slides in.
+  if (searchBarTop == 0) searchBar->setHidden(false);
+  platform::View::animate(
+      0.25,
+      [weak] {
+        if (auto s = weak.lock()) s->layoutTop();
+      },
+      [weak](bool) {
+        if (auto s = weak.lock()) s->searchBar->setHidden(s->searchBarTop < 0);
+      });
 }

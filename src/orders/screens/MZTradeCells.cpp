@@ -1,5 +1,6 @@
 #include "orders/screens/MZTradeCells.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "goods/MZGoodsLook.h"
@@ -219,6 +220,12 @@ void MZProductOfOrderCell::setOrderProductModel(const MZOrderProductModel& item)
   skuLB->setText(item.sku_properties_name);
   const auto state = item.state_str.value_or("");
   stateLb->setText(state);
+  // The count keeps the column's left edge; a state (退款中) follows it on its line, out to the
+  // row's edge, rather than drawn over it.
+  const double width = screenWidth();
+  const double count = std::ceil(numberLb->sizeThatFits({65, 18}).width);
+  numberLb->setFrame(platform::Rect(width - 80, 30, count, 18));
+  stateLb->setFrame(platform::Rect(width - 80 + count + 4, 30, std::max(0.0, 80 - count - 4 - 5), 18));
   const bool refund = state == MZTradeRows::kRefunding || state == MZTradeRows::kRefunded;
   refundGoodsV->setHidden(!refund);
   if (refund) contentView()->bringSubviewToFront(*refundGoodsV);

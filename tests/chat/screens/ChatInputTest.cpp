@@ -216,6 +216,12 @@ TEST_F(ChatInputTest, TheEmojiKeyboardTypesDeletesAndSends) {
   EXPECT_EQ(pictureOf(in.emojiKeyboardView->tabs[1]), "emoji_face") << "a selected category shows its own picture";
   EXPECT_EQ(pictureOf(in.emojiKeyboardView->tabs[0]), "emoji_recent_selected");
   EXPECT_EQ(pictureOf(in.emojiKeyboardView->backspaceButton), "del_emoji_normal");
+  // Another category replaces the whole grid: the ones used, the others, the faces again.
+  for (const int category : {platform::EmojiKeyboardView::kRecent, platform::EmojiKeyboardView::kOther,
+                             platform::EmojiKeyboardView::kFace}) {
+    mztest::ui::tap(*in.emojiKeyboardView->tabs[static_cast<std::size_t>(category)]);
+    EXPECT_EQ(in.emojiKeyboardView->grid->subviews().size(), in.emojiKeyboardView->emojiOf(category).size()) << category;
+  }
   mztest::ui::tap(*in.emojiKeyboardView->sendButton);
   settle();
   ASSERT_EQ(sent().size(), 1u);

@@ -6,6 +6,7 @@
 #include "orders/screens/MZOrderSendController.h"
 #include "orders/screens/MZTradeCells.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/orders/screens/TradeScreensTestSupport.h"
 
 namespace {
@@ -80,6 +81,17 @@ TEST_F(DeliveryTest, RowsFollowTheTradesItems) {
   EXPECT_EQ(all->totalNumLB->text(), "共3件");
   EXPECT_TRUE(ui::findByText(screen->tableView, "买家留言"));
   EXPECT_TRUE(ui::findByText(screen->tableView, "请尽快发货"));
+}
+
+TEST_F(DeliveryTest, AnItemsStateAndItsCountReadApart) {
+  auto refunding = item(1002, 302, false, false, "退款中");
+  refunding["num"] = 12;
+  open(tradeWith("E1", json::array({item(1001, 301), refunding})));
+  screen->tableView->scrollToRow({itemsSection(), 2}, platform::TableScrollPosition::Bottom);
+  settle();
+  ASSERT_TRUE(platform::screen::ScreenText::capture().text().find("退款中") != std::string::npos);
+  EXPECT_EQ(platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared).warnings,
+            std::vector<std::string>{});
 }
 
 // Two SKUs of one goods item are two items: ticking one leaves the other, and only its oid goes.

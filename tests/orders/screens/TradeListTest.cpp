@@ -6,6 +6,7 @@
 #include "orders/screens/MZOrderViewController.h"
 #include "orders/screens/MZTradeCells.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScreenText.h"
 #include "platform/ui/SearchDisplayController.h"
 #include "ui/MZProgressHUD.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
@@ -522,7 +523,8 @@ TEST_F(TradeListTest, BeginningASearchAgainLeavesTheHUDAndSaysNothing) {
   EXPECT_EQ(tids(), (std::vector<std::string>{"T40", "T41"}));
 }
 
-// Scrolling down by more than 30 points slides the search bar away; scrolling back up brings it.
+// Scrolling down by more than 30 points slides the search bar away under the navigation bar,
+// where it is neither read nor touched; scrolling back up brings it.
 TEST_F(TradeListTest, TheSearchBarSlidesAwayWhileScrollingDown) {
   categoriesAnswer(categories());
   trades(page(1, 8, true));
@@ -538,6 +540,12 @@ TEST_F(TradeListTest, TheSearchBarSlidesAwayWhileScrollingDown) {
     settle();
     EXPECT_EQ(screen->searchBar->frame().y(), s.barTop);
     EXPECT_EQ(screen->tableView->frame().y(), s.barTop + 80);
+    const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+    EXPECT_EQ(shown.text().find("(搜索)") != std::string::npos, s.barTop == 0) << shown.text();
+    // Nor does a trade scrolled past the list's top lie under the bars.
+    for (const auto& w : shown.warnings) {
+      EXPECT_TRUE(w.find("搜索") == std::string::npos && w.find("lies under") == std::string::npos) << w << "\n" << shown.text();
+    }
   }
 }
 

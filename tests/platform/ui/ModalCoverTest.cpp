@@ -598,3 +598,58 @@ TEST_F(ModalCoverTest, ABoxHalfUnderAPanelBesideItIsReadByWhatOfItShows) {
     if (w.find("500g") != std::string::npos || w.find("320") != std::string::npos) ADD_FAILURE() << w << "\n" << text;
   }
 }
+
+// A figure that opens a control's words ("356 今日访客") under a menu's clear cover: the control is
+// read without a number, and the check does not take its figure for one.
+TEST_F(ModalCoverTest, AFigureReadUnderAMenusCoverIsNotTakenForANumber) {
+  auto visitors = std::make_shared<Button>(ButtonType::Custom, Rect(20, 300, 200, 40));
+  visitors->setTitle("356 今日访客");
+  visitors->setTitleColor(Color::black());
+  visitors->addAction(kTouchUpInside, [](Control&) {});
+  form->view()->addSubview(visitors);
+  auto cover = std::make_shared<View>(navigation->view()->bounds());
+  cover->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
+  auto add = std::make_shared<Button>(ButtonType::Custom, Rect(200, 64, 120, 44));
+  add->setTitle("添加商品");
+  add->setTitleColor(Color::black());
+  add->addAction(kTouchUpInside, [](Control&) {});
+  cover->addSubview(add);
+  navigation->view()->addSubview(cover);
+  mztest::ui::advance(1);
+  const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+  EXPECT_NE(screen.text().find("[356 今日访客]"), std::string::npos) << screen.text();
+  EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+  cover->removeFromSuperview();
+  visitors->removeFromSuperview();
+}
+
+// A toast laid on the window and an alert view shown over it: the alert's box hides the words it
+// lies over, which are not read then; words beside the box are.
+TEST_F(ModalCoverTest, AToastsWordsUnderAnAlertsBoxAreNotRead) {
+  struct Case {
+    double top;  // of the toast's words in the window
+    bool read;
+  };
+  auto window = mztest::ui::keyWindow();
+  for (const auto& c : {Case{264, false}, Case{90, true}}) {
+    SCOPED_TRACE(c.top);
+    auto toast = std::make_shared<View>(Rect(70, c.top - 10, 180, 40));
+    toast->setBackgroundColor(Color::black().withAlpha(0.8));
+    toast->setUserInteractionEnabled(false);
+    auto words = std::make_shared<Label>(Rect(0, 10, 180, 20));
+    words->setText("提现成功");
+    words->setTextColor(Color::whiteColor());
+    toast->addSubview(words);
+    window->addSubview(toast);
+    mztest::ui::advance(0.1);
+    EXPECT_NE(ScreenText::capture(ScreenText::Checks::Compared).text().find("提现成功"), std::string::npos);
+    auto alert = std::make_shared<AlertView>("拨打客服电话?", "", std::string("取消"), std::vector<std::string>{"确定"});
+    alert->show();
+    mztest::ui::advance(0.1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_EQ(screen.text().find("提现成功") != std::string::npos, c.read) << screen.text();
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+    alert->dismissWithClickedButtonIndex(0, false);
+    toast->removeFromSuperview();
+  }
+}

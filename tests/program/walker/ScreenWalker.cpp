@@ -4,21 +4,45 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenReading.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
 
 namespace display = platform::screen;
 using Kind = display::ScreenElement::Kind;
 
 namespace {
 
-// The most elements tried on one screen, and rows of one list that led nowhere new before the
-// rest of that list is passed over (the rows of one list open one screen class).
-constexpr int kTriesPerScreen = 60;
-constexpr int kDullRows = 2;
+// The most elements tried on one screen, and the most pages a list is moved on.
+constexpr int kTriesPerScreen = 90;
+constexpr int kPages = 8;
+
+enum class Phase { Opens, Words, Filled };
+
+// The words of a row with its figures as one mark: rows that differ only in counts, prices, dates
+// or numbers are one shape.
+std::string withoutFigures(const std::string& label) {
+  std::string out;
+  for (char c : label) {
+    const bool figure = c >= '0' && c <= '9';
+    if (!figure) out += c;
+    else if (out.empty() || out.back() != '#') out += '#';
+  }
+  return out;
+}
+
+// Whether the rows of a kind tried so far show it to be a list of one kind of thing: the last two
+// led to the same screen or alert, or the last three did nothing a person sees.
+bool dull(const std::vector<std::string>& ledTo) {
+  const auto n = ledTo.size();
+  if (n >= 2 && !ledTo[n - 1].empty() && ledTo[n - 1] == ledTo[n - 2]) return true;
+  return n >= 3 && ledTo[n - 1].empty() && ledTo[n - 2].empty() && ledTo[n - 3].empty();
+}
+
 constexpr std::size_t kAnswersPerAlert = 4;
 
 const std::vector<std::string> kCancels = {"取消", "否", "关闭", "暂不", "稍后", "稍后再说", "以后再说", "不用了", "我知道了", "知道了"};
@@ -175,10 +199,30 @@ void ScreenWalker::noteReached() {
   report_ << "reached: " << now.cls << " | " << now.title << "\n";
 }
 
-std::string ScreenWalker::keyOf(const display::ScreenElement& e, int nth) {
-  // A field's label is its value, which typing changes: fields, wheels and switches go by their place.
+std::string ScreenWalker::keyAt(const display::ScreenElement& e, int nth, int page) {
+  // A field's label is its value, which typing changes: fields, wheels and switches go by their
+  // place on the page of the list in view.
   const bool placed = e.takesText() || e.kind == Kind::Picker || e.kind == Kind::Switch;
-  return std::to_string(static_cast<int>(e.kind)) + "|" + (placed ? std::to_string(nth) : e.label);
+  return std::to_string(static_cast<int>(e.kind)) + "|" + (placed ? std::to_string(page) + "." + std::to_string(nth) : e.label);
+}
+
+std::string ScreenWalker::rowKind(const display::ScreenElement& row) const {
+  // A kind of row: its list, the class of its cell, how many parts its words have, and the buttons
+  // it holds (a trade row in another state holds other ones).
+  auto view = row.view.lock();
+  std::shared_ptr<platform::View> cell;
+  if (auto table = std::dynamic_pointer_cast<platform::TableView>(view)) cell = table->cellForRow(row.indexPath);
+  if (auto grid = std::dynamic_pointer_cast<platform::CollectionView>(view)) cell = grid->cellForItem(row.indexPath);
+  std::ostringstream kind;
+  kind << view.get() << "|" << (cell ? display::reading::className(*cell) : std::string()) << "|"
+       << std::count(row.label.begin(), row.label.end(), '|');
+  if (cell) {
+    for (const auto& e : interpreter_.screen().elements) {
+      auto inner = e.view.lock();
+      if (e.kind != Kind::Row && e.kind != Kind::Item && inner && inner->isDescendantOf(*cell)) kind << "|" << e.label;
+    }
+  }
+  return kind.str();
 }
 
 std::string ScreenWalker::commandFor(const display::ScreenElement& e) const {
@@ -208,34 +252,40 @@ void ScreenWalker::explore(int depth) {
   here.depth = depth;
   explored_.insert(here.cls);
   const std::size_t roadHere = road_.size();
-  // A list is dragged to its end first: what loads on and the foot of the list are read too; a
-  // road taken again to what lies there drags it too.
-  if (interpreter_.screen().text().find("out of view)") != std::string::npos && act("more")) {
-    road_.push_back("more");
-    if (!same(look(), here) && !returnTo(here)) return road_.resize(roadHere);
-  }
   std::set<std::string> tried;
-  std::map<const void*, int> dullRows;
+  std::set<std::string> opened;  // the labels of the buttons that opened a screen
+  // Rows by kind: the places each kind's rows led to, in turn.
+  std::map<std::string, std::vector<std::string>> ledTo;
   int offered = 0;
-  // The first screen is shared out among the parts by the elements it shows at first; what shows
-  // later (a menu it opens) is every part's, so that it is closed again.
+  int pages = 0;
+  bool dragged = false;
+  bool typed = false;
+  // The first screen is shared out among the parts by the elements its list shows, page by page;
+  // what shows later (a menu it opens) is every part's, so that it is closed again.
   std::set<std::string> shared;
-  if (depth == 0) {
+  auto share = [&] {
+    if (depth > 0) return;
     std::map<Kind, int> ordinal;
-    for (const auto& e : interpreter_.screen().elements) shared.insert(keyOf(e, ordinal[e.kind]++));
-  }
+    for (const auto& e : interpreter_.screen().elements) shared.insert(keyAt(e, ordinal[e.kind]++, pages));
+  };
+  share();
   for (int round = 0; round < kTriesPerScreen && !spent(); ++round) {
     if (!returnTo(here)) break;
     const display::ScreenElement* next = nullptr;
     std::string key;
-    // What opens screens first; words and wheels last, as they may change the screen's state (a
-    // search under way covers its list).
-    for (const bool words : {false, true}) {
+    // What opens screens first; words and wheels next, as they may change the screen's state (a
+    // search under way covers its list); then, once words were typed, the buttons again, as a
+    // form's button sends what its fields hold.
+    for (const Phase phase : {Phase::Opens, Phase::Words, Phase::Filled}) {
+      if (phase == Phase::Filled && !typed) break;
       std::map<Kind, int> ordinal;
       for (const auto& e : interpreter_.screen().elements) {
         const int nth = ordinal[e.kind]++;
         const bool placed = e.takesText() || e.kind == Kind::Picker || e.kind == Kind::Switch;
-        if (placed != words) continue;
+        if (phase == Phase::Opens && placed) continue;
+        if (phase == Phase::Words && !placed) continue;
+        // Of the buttons, those that opened a screen did what they do already.
+        if (phase == Phase::Filled && (e.kind != Kind::Button || opened.count(e.label))) continue;
         auto view = e.view.lock();
         // Tabs are chosen by the walk of each tab; the bar's back button is `back`.
         if (within<platform::TabBar>(view)) continue;
@@ -243,29 +293,68 @@ void ScreenWalker::explore(int depth) {
             !here.tabRoot) {
           continue;
         }
-        if ((e.kind == Kind::Row || e.kind == Kind::Item) && dullRows[view.get()] >= kDullRows) continue;
-        key = keyOf(e, nth);
+        key = (phase == Phase::Filled ? "filled|" : "") + keyAt(e, nth, pages);
         if (tried.count(key)) continue;
         // Of the first screen, this part's share.
         if (shared.count(key) && (offered++ % parts_) != part_) {
           tried.insert(key);
           continue;
         }
+        if (e.kind == Kind::Row || e.kind == Kind::Item) {
+          // A row shaped as one tried before (the same words but for figures) is passed over, and
+          // so is a kind of row whose last rows led to the same place: a list of one kind of thing.
+          const auto kind = rowKind(e);
+          if (!tried.insert("shape|" + kind + "|" + withoutFigures(e.label)).second || dull(ledTo[kind])) {
+            tried.insert(key);
+            continue;
+          }
+        }
         next = &e;
         break;
       }
       if (next) break;
     }
-    if (!next) break;
+    if (!next) {
+      // All in view was tried: the list moves on a page, and at its end is dragged past it (what
+      // loads on). A road taken again to what lies there moves it so too.
+      if (!pageOn(here, pages, dragged)) break;
+      share();
+      continue;
+    }
     tried.insert(key);
     const bool row = next->kind == Kind::Row || next->kind == Kind::Item;
-    const void* list = next->view.lock().get();
+    const auto kind = row ? rowKind(*next) : std::string();
+    const bool button = next->kind == Kind::Button;
+    const auto label = next->label;
+    typed = typed || next->takesText();
     const auto command = commandFor(*next);
     if (!act(command)) continue;
-    const bool fresh = follow(command, here, depth);
-    if (row && !fresh) ++dullRows[list];
+    const Look now = look();
+    // A screen goes by its class and title: a menu's rows open pages of one class (a web page)
+    // under titles of their own.
+    if (row) ledTo[kind].push_back(now.alert ? "alert " + now.alert->title : same(now, here) ? "" : "screen " + now.cls + " " + now.title);
+    if (button && !now.alert && !same(now, here)) opened.insert(label);
+    follow(command, here, depth);
   }
   road_.resize(roadHere);
+}
+
+bool ScreenWalker::pageOn(const Look& here, int& pages, bool& dragged) {
+  if (pages >= kPages || interpreter_.screen().text().find("out of view)") == std::string::npos) return false;
+  const auto before = interpreter_.screen().text();
+  std::string step = "more down";
+  if (!act(step)) return false;
+  if (same(look(), here) && !look().alert && interpreter_.screen().text() == before) {
+    if (dragged) return false;
+    dragged = true;
+    step = "more";
+    if (!act(step)) return false;
+  }
+  if (!same(look(), here) || look().alert) return false;
+  if (interpreter_.screen().text() == before) return false;
+  road_.push_back(step);
+  ++pages;
+  return true;
 }
 
 bool ScreenWalker::follow(const std::string& command, Look& here, int depth) {

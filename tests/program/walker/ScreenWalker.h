@@ -61,6 +61,8 @@ class ScreenWalker {
   void noteReached();
 
   void explore(int depth);
+  // All in view tried: moves the list on a page (or drags it past its end); false when it cannot.
+  bool pageOn(const Look& here, int& pages, bool& dragged);
   // After `command` acted on `here`: answers an alert, walks a new screen and comes back. True
   // when it led to a screen class not seen before.
   bool follow(const std::string& command, Look& here, int depth);
@@ -75,8 +77,10 @@ class ScreenWalker {
   bool chooseTab();
   std::string commandFor(const platform::screen::ScreenElement& element) const;
   // What tells an element from the others of its screen across prints (`nth`: its place among
-  // the elements of its kind).
-  static std::string keyOf(const platform::screen::ScreenElement& element, int nth);
+  // the elements of its kind; `page`: how far the screen's list was moved on).
+  static std::string keyAt(const platform::screen::ScreenElement& element, int nth, int page);
+  // What tells a kind of row from the other rows of the screen (docs/program.md, "The walk").
+  std::string rowKind(const platform::screen::ScreenElement& row) const;
 
   std::ostream& report_;
   Bounds bounds_;

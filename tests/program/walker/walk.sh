@@ -11,7 +11,7 @@
 set -uo pipefail
 walker=$1 platform=$2 data=$3 source=$4
 lists=$(dirname "$0")
-sessions=${WALK_SESSIONS:-0 1/0/4 1/1/4 1/2/4 1/3/4 2/0/3 2/1/3 2/2/3 3/0/3 3/1/3 3/2/3 4/0/3 4/1/3 4/2/3}
+sessions=${WALK_SESSIONS:-0 1/0/8 1/1/8 1/2/8 1/3/8 1/4/8 1/5/8 1/6/8 1/7/8 2/0/3 2/1/3 2/2/3 3/0/3 3/1/3 3/2/3 4/0/5 4/1/5 4/2/5 4/3/5 4/4/5}
 actions=${WALK_ACTIONS:-300}
 seconds=${WALK_SECONDS:-600}
 
