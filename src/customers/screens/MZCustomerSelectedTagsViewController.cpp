@@ -1,5 +1,6 @@
 #include "customers/screens/MZCustomerSelectedTagsViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "customers/screens/MZCustomerTagsViewController.h"
@@ -98,6 +99,16 @@ void MZCustomerSelectedTagsViewController::didChangeHeightTo(double reported) {
 void MZCustomerSelectedTagsViewController::layoutItems() {
   if (!selectedTagsView) return;
   const auto names = dataSourceService ? dataSourceService->selectedTagsArrayInUI() : std::vector<std::string>{};
+  // The mark belongs to the tag it was put on: the shop's chips may have taken a tag out of the
+  // line or added one, and a mark kept by place would sit on another tag, whose "删除" it offers.
+  if (selectedIndexPath) {
+    const auto marked = *selectedIndexPath < chips_.size() ? chips_[*selectedIndexPath]->text() : std::string();
+    const auto at = std::find(names.begin(), names.end(), marked);
+    selectedIndexPath = at == names.end() ? std::nullopt : std::optional<std::size_t>(at - names.begin());
+  }
+  auto& menu = platform::MenuController::shared();
+  const auto menuOn = menu.targetView();
+  const bool menuOnChip = menu.isMenuVisible() && menuOn && std::find(chips_.begin(), chips_.end(), menuOn) != chips_.end();
   for (const auto& c : chips_) c->removeFromSuperview();
   chips_.clear();
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
@@ -118,6 +129,14 @@ void MZCustomerSelectedTagsViewController::layoutItems() {
   selectedTagsView->bringSubviewToFront(*inputTextField);
   inputTextField->setFrame(layout.itemFrameArray.back());
   selectedTagsView->setContentSize(platform::Size(width, layout.contentHeight()));
+  // The menu of the marked chip follows it to the chip made for it, and goes with it.
+  if (menuOnChip) {
+    if (selectedIndexPath) {
+      menu.setTargetRect(chips_[*selectedIndexPath]->bounds(), chips_[*selectedIndexPath]);
+    } else {
+      menu.setMenuVisible(false);
+    }
+  }
   // The blank after the chips and the field finishes the input: the rest of the field's line and
   // what lies below it, or only below it when the field ends its line. It lies beside the field,
   // never under it, so a finger at its middle reaches it.

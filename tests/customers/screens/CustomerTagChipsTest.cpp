@@ -2,6 +2,7 @@
 // looks, the marked match of a filter row, and the three child screens driven as a person would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "customers/screens/MZCustomerTagsViewController.h"
@@ -278,6 +279,57 @@ TEST_F(CustomerTagChipsScreen, AChipIsMarkedByATapAndItsMenuDeletesIt) {
   EXPECT_EQ(chosen(), (std::vector<std::string>{"老客户"}));
   EXPECT_FALSE(shopChip("龙井")->isSelected());
   menu.reset();
+}
+
+// The mark belongs to the tag it was put on, not to a place in the line: when the shop's chips
+// take a chosen tag away or add one, the marked chip stays the one drawn marked, and its "删除"
+// removes that tag or is gone with it.
+TEST_F(CustomerTagChipsScreen, TheMarkStaysWithItsTagWhenTheShopChipsChangeTheLine) {
+  const auto red = platform::Color::rgb255(255, 80, 80);
+  // Drawn marked: white words on red.
+  auto drawnMarked = [&] {
+    std::vector<std::string> out;
+    for (const auto& c : editor->selectedTagsVC->chips())
+      if (c->tagLbl->backgroundColor() == red && c->tagLbl->textColor() == platform::Color::whiteColor()) out.push_back(c->text());
+    return out;
+  };
+  auto& menu = platform::MenuController::shared();
+  struct Case {
+    const char* name;
+    std::vector<std::string> shopTapsBefore;  // chosen in the shop's chips before the mark
+    std::string marked;
+    std::string shopTapAfter;  // a shop chip tapped while the mark shows
+    std::vector<std::string> marksAfter;
+    std::vector<std::string> afterDelete;  // the chosen chips once "删除" is pressed, if it still shows
+  };
+  const std::vector<Case> cases = {
+      {"the marked tag taken away", {"老顾客", "批发客户"}, "老顾客", "老顾客", {}, {}},
+      {"a tag before the mark taken away", {"老顾客", "批发客户"}, "批发客户", "老顾客", {"批发客户"}, {"龙井"}},
+      {"a tag added after the mark", {"老顾客"}, "老顾客", "同城", {"老顾客"}, {"龙井", "同城"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(tags({"龙井", "老顾客", "批发客户", "同城"}), tags({"龙井"}));
+    for (const auto& name : c.shopTapsBefore) ASSERT_TRUE(ui::tapView(*shopChip(name)));
+    const auto names = chosen();
+    const auto at = std::find(names.begin(), names.end(), c.marked) - names.begin();
+    ASSERT_TRUE(ui::tapView(*editor->selectedTagsVC->chips()[at]));
+    ASSERT_EQ(drawnMarked(), std::vector<std::string>{c.marked});
+    ASSERT_TRUE(ui::tapView(*shopChip(c.shopTapAfter)));
+    EXPECT_EQ(drawnMarked(), c.marksAfter);
+    if (c.marksAfter.empty()) {
+      EXPECT_FALSE(menu.isMenuVisible()) << "no menu for a chip that went";
+      EXPECT_EQ(chosen(), (std::vector<std::string>{"龙井", "批发客户"}));
+    } else {
+      ASSERT_TRUE(menu.isMenuVisible());
+      const auto now = chosen();
+      EXPECT_EQ(menu.targetView(), editor->selectedTagsVC->chips()[std::find(now.begin(), now.end(), c.marksAfter[0]) - now.begin()])
+          << "the menu shows over the marked chip";
+      ASSERT_TRUE(menu.tapItem("删除"));
+      EXPECT_EQ(chosen(), c.afterDelete);
+    }
+    menu.reset();
+  }
 }
 
 TEST_F(CustomerTagChipsScreen, TheBlankAfterTheChipsLiesBesideTheFieldAndATapThereEndsTheInput) {
