@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/FontMetrics.h"
 
@@ -76,7 +78,15 @@ void TextField::draw(Canvas& canvas) const {
   const std::string shown = displayedText();
   const double lh = FontMetrics::lineHeight(font_);
   const Color color = showingPlaceholder ? Color::white(0.7) : textColor_;
-  canvas.drawText(shown, Rect(b.x(), b.y() + (b.height() - lh) * 0.5, b.width(), lh), font_, color, alignment_, 1);
+  // The side views shown take their widths from where the text goes, as the phone's field does.
+  auto shownWidth = [this](const std::shared_ptr<View>& side, ViewMode mode) {
+    const bool shown = side && (mode == ViewMode::Always || (mode == ViewMode::WhileEditing && isFirstResponder()) ||
+                                (mode == ViewMode::UnlessEditing && !isFirstResponder()));
+    return shown ? side->frame().width() : 0.0;
+  };
+  const double left = shownWidth(leftView_, leftMode_);
+  const double width = std::max(0.0, b.width() - left - shownWidth(rightView_, rightMode_));
+  canvas.drawText(shown, Rect(b.x() + left, b.y() + (b.height() - lh) * 0.5, width, lh), font_, color, alignment_, 1);
 }
 
 }  // namespace platform

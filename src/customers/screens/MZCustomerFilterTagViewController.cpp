@@ -1,5 +1,7 @@
 #include "customers/screens/MZCustomerFilterTagViewController.h"
 
+#include <algorithm>
+
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -47,7 +49,10 @@ platform::AttributedText MZCustomerFilterTagTableViewCell::markedName(const std:
 }
 
 void MZCustomerFilterTagTableViewCell::setContentWithTagName(const std::string& name, const std::string& searchText) {
-  filterTagLbl->setFrame(contentView()->bounds());
+  // The name keeps 10 points from the row's ends, as a tag label's text does.
+  const auto b = contentView()->bounds();
+  constexpr double inset = MZCustomerTagLabel::kInset;
+  filterTagLbl->setFrame(platform::Rect(b.x() + inset, b.y(), std::max(0.0, b.width() - 2 * inset), b.height()));
   if (searchText.empty()) {
     filterTagLbl->setText(name);
   } else {

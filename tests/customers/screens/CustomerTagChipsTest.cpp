@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "customers/screens/MZCustomerTagsViewController.h"
 #include "customers/screens/MZTagLayout.h"
@@ -330,6 +331,41 @@ TEST_F(CustomerTagChipsScreen, TheMarkStaysWithItsTagWhenTheShopChipsChangeTheLi
     }
     menu.reset();
   }
+}
+
+// The input and the filter rows keep their words 10 points from the ends, as the chips do: the
+// typed name stays inside its rounded outline, and a matching name does not touch the screen's edge.
+TEST_F(CustomerTagChipsScreen, TheInputAndTheMatchesDrawTheirWordsTenPointsIn) {
+  // The columns, in points, where the view draws in this colour: first and last.
+  auto inkColumns = [](const platform::View& view, platform::Color ink) {
+    const auto image = view.renderImage(1);
+    std::optional<int> first, last;
+    for (int x = 0; x < image->pixelWidth(); ++x)
+      for (int y = 0; y < image->pixelHeight(); ++y)
+        if (image->pixel(x, y) == ink) {
+          if (!first) first = x;
+          last = x;
+          break;
+        }
+    return std::make_pair(first.value_or(-1), last.value_or(-1));
+  };
+  open(tags({"老顾客", "批发客户"}), json::array());
+  auto& input = *editor->selectedTagsVC->inputTextField;
+  input.setTextColor(platform::Color::black());
+  ASSERT_TRUE(input.becomeFirstResponder());
+  ASSERT_TRUE(ui::type(input, "客户"));
+  settle();
+  const auto field = inkColumns(input, platform::Color::black());
+  const double width = input.bounds().width();
+  EXPECT_GE(field.first, 10) << "the typed name starts 10 points in";
+  EXPECT_LE(field.second, width - 10) << "and ends 10 points before the outline's end";
+
+  auto& table = *editor->filterTagsVC->tableView;
+  ASSERT_EQ(rowTexts(table), (std::vector<std::string>{"批发客户"}));
+  auto cell = table.cellForRow(platform::IndexPath::forRow(0, 0));
+  ASSERT_TRUE(cell);
+  const auto row = inkColumns(*cell, platform::Color::rgb255(255, 80, 80));
+  EXPECT_GE(row.first, 10 + 2 * 14) << "the marked 客户 follows 批发, which starts 10 points in";
 }
 
 TEST_F(CustomerTagChipsScreen, TheBlankAfterTheChipsLiesBesideTheFieldAndATapThereEndsTheInput) {
