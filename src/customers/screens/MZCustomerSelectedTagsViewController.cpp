@@ -172,6 +172,10 @@ void MZCustomerSelectedTagsViewController::hiddenKeyboard() {
 void MZCustomerSelectedTagsViewController::mark(std::optional<std::size_t> index) {
   selectedIndexPath = index;
   for (std::size_t i = 0; i < chips_.size(); ++i) chips_[i]->setSelected(index == i);
+  // The touch that un-marks a chip is one beside its menu, which it closes, as on the phone.
+  auto& menu = platform::MenuController::shared();
+  const auto menuOn = menu.targetView();
+  if (!index && menu.isMenuVisible() && menuOn && std::find(chips_.begin(), chips_.end(), menuOn) != chips_.end()) menu.setMenuVisible(false);
 }
 
 void MZCustomerSelectedTagsViewController::tapChip(std::size_t index) {

@@ -275,6 +275,12 @@ TEST_F(CustomerTagChipsScreen, AChipIsMarkedByATapAndItsMenuDeletesIt) {
   EXPECT_TRUE(first->isSelected());
   ASSERT_TRUE(ui::tapView(*first));
   EXPECT_FALSE(editor->selectedTagsVC->chips()[0]->isSelected()) << "a second tap un-marks";
+  EXPECT_FALSE(menu.isMenuVisible()) << "and closes the menu";
+  ASSERT_TRUE(ui::tapView(*editor->selectedTagsVC->chips()[0]));
+  ASSERT_TRUE(menu.isMenuVisible());
+  ASSERT_TRUE(editor->selectedTagsVC->inputTextField->becomeFirstResponder());
+  EXPECT_FALSE(editor->selectedTagsVC->chips()[0]->isSelected()) << "editing the input un-marks";
+  EXPECT_FALSE(menu.isMenuVisible()) << "and closes the menu";
   ASSERT_TRUE(ui::tapView(*editor->selectedTagsVC->chips()[0]));
   ASSERT_TRUE(menu.tapItem("删除"));
   EXPECT_EQ(chosen(), (std::vector<std::string>{"老客户"}));
