@@ -107,8 +107,7 @@ void MZCustomerSelectedTagsViewController::layoutItems() {
     selectedIndexPath = at == names.end() ? std::nullopt : std::optional<std::size_t>(at - names.begin());
   }
   auto& menu = platform::MenuController::shared();
-  const auto menuOn = menu.targetView();
-  const bool menuOnChip = menu.isMenuVisible() && menuOn && std::find(chips_.begin(), chips_.end(), menuOn) != chips_.end();
+  const bool menuOnChip = chipMenuShown();
   for (const auto& c : chips_) c->removeFromSuperview();
   chips_.clear();
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
@@ -173,9 +172,13 @@ void MZCustomerSelectedTagsViewController::mark(std::optional<std::size_t> index
   selectedIndexPath = index;
   for (std::size_t i = 0; i < chips_.size(); ++i) chips_[i]->setSelected(index == i);
   // The touch that un-marks a chip is one beside its menu, which it closes, as on the phone.
-  auto& menu = platform::MenuController::shared();
-  const auto menuOn = menu.targetView();
-  if (!index && menu.isMenuVisible() && menuOn && std::find(chips_.begin(), chips_.end(), menuOn) != chips_.end()) menu.setMenuVisible(false);
+  if (!index && chipMenuShown()) platform::MenuController::shared().setMenuVisible(false);
+}
+
+bool MZCustomerSelectedTagsViewController::chipMenuShown() const {
+  const auto& menu = platform::MenuController::shared();
+  const auto on = menu.targetView();
+  return menu.isMenuVisible() && on && std::find(chips_.begin(), chips_.end(), on) != chips_.end();
 }
 
 void MZCustomerSelectedTagsViewController::tapChip(std::size_t index) {

@@ -72,6 +72,8 @@ class MZCustomerSelectedTagsViewController : public platform::ViewController,
   void layoutItems();
   void tapChip(std::size_t index);
   void mark(std::optional<std::size_t> index);
+  // Whether the edit menu shows over one of the chips.
+  bool chipMenuShown() const;
   void deleteMarked();
   void edited(const std::string& text);
   std::vector<std::shared_ptr<MZCustomerTagButtonCell>> chips_;
