@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {
@@ -108,6 +109,8 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool) {
 
 void NavigationController::showTop(const std::shared_ptr<ViewController>& from, bool animated) {
   auto to = topViewController();
+  // The edit menu belongs to what had the touch on the screen that goes.
+  if (from != to) MenuController::shared().setMenuVisible(false);
   if (isViewLoaded()) {
     if (from && from != to && from->isViewLoaded()) from->view()->removeFromSuperview();
     if (to) {
