@@ -174,12 +174,15 @@ void LaterPage(benchmark::State& state) {
 
 }  // namespace
 
+// Each iteration makes its page's entries untimed, many times the take at 1,000 items: a tenth of a
+// second of takes a size keeps a run to about a minute, still thousands of pages at 1,000.
 BENCHMARK(FirstPage)
     ->ArgName("items")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
+    ->MinTime(0.1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(LaterPage)
     ->ArgName("items")
@@ -187,4 +190,5 @@ BENCHMARK(LaterPage)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
+    ->MinTime(0.1)
     ->Unit(benchmark::kMillisecond);
