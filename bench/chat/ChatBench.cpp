@@ -59,7 +59,9 @@ double memoryMb(const std::string& field) {
 void BM_RoutePushedLines(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
   const int customers = static_cast<int>(state.range(0));
-  const auto lines = chatburst::pushedLines(customers);
+  // Held once as they come over the wire, one buffer of lines: the process's peak is the program's
+  // and the burst's bytes, not a string object and an allocation for each line.
+  const chatburst::HeldLines lines(customers);
   double linesPerSecond = 0;
   chatburst::Reference reference;
   double peak = 0;
@@ -90,9 +92,7 @@ void BM_RoutePushedLines(benchmark::State& state) {
   // The process at its peak, and before the first line (the 100,000 lines themselves included).
   state.counters["peak_mb"] = peak;
   state.counters["start_mb"] = before;
-  double bytes = 0;
-  for (const auto& line : lines) bytes += static_cast<double>(line.capacity());
-  state.counters["lines_mb"] = bytes / (1024.0 * 1024.0);
+  state.counters["lines_mb"] = static_cast<double>(lines.wire()->capacity()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_RoutePushedLines)->Arg(1)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

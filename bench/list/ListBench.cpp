@@ -1,7 +1,8 @@
 // A list taking pages of any size: the loader of a bound list, as the customers tab binds it (the
 // inbox's conversation rows, its key, the rows kept by the inbox's model), given a page of N
 // conversations. Each iteration also times the reference, the work the program does on the same
-// page just before: the reply's entries made into the inbox's rows, one shared row per entry.
+// page just before: the reply's entries moved into the inbox's rows, one shared row per entry, each
+// row's key hashed for the list as it is made.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -50,10 +51,15 @@ std::vector<MZUserMessageModel> entries(long first, long count) {
   return out;
 }
 
-// The reference: the entries made into rows, as the inbox model makes a reply's page.
-std::vector<Row> rowsOf(const std::vector<MZUserMessageModel>& page) {
-  std::vector<Row> rows;
-  for (const auto& entry : page) rows.push_back(std::make_shared<MZUserMessageModel>(entry));
+// The reference: the entries moved into rows, as the inbox model makes a reply's page.
+Loader::Page rowsOf(std::vector<MZUserMessageModel> page) {
+  Loader::Page rows;
+  rows.items.reserve(page.size());
+  rows.keys.reserve(page.size());
+  for (auto& entry : page) {
+    rows.keys.push_back(MZListKeyHash(entry.uid));
+    rows.items.push_back(std::make_shared<MZUserMessageModel>(std::move(entry)));
+  }
   return rows;
 }
 
@@ -74,10 +80,11 @@ struct List {
     loader = Loader::make(std::move(source));
     loader->setOnChange([this](const std::optional<platform::Error>&) { ++changes; });
   }
-  void answer(std::vector<Row> rows, bool hasNext) {
+  void answer(Loader::Page rows, bool hasNext) {
     auto done = std::move(pending.front());
     pending.pop_front();
-    done(Loader::Page{std::move(rows), hasNext});
+    rows.hasNext = hasNext;
+    done(std::move(rows));
     platform::RunLoop::main().runPending();
   }
 };
@@ -111,13 +118,13 @@ void FirstPage(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   keepFreedMemory();
   const long count = state.range(0);
-  const auto page = entries(0, count);
   double taken = 0, reference = 0;
   for (auto _ : state) {
+    auto page = entries(0, count);
     List list;
     list.loader->load();
     const auto t0 = Clock::now();
-    auto rows = rowsOf(page);
+    auto rows = rowsOf(std::move(page));
     const double made = since(t0);
     const auto t1 = Clock::now();
     list.answer(std::move(rows), false);
@@ -139,18 +146,17 @@ void LaterPage(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   keepFreedMemory();
   const long count = state.range(0);
-  const auto first = entries(0, 20);
-  const auto listed = entries(0, count);
-  const auto later = entries(count, count);
   double taken = 0, reference = 0;
   for (auto _ : state) {
+    auto later = entries(count, count);
     List list;
     list.loader->load();
-    list.answer(rowsOf(first), true);
-    list.loader->setItems(rowsOf(listed));
+    list.answer(rowsOf(entries(0, 20)), true);
+    // The store's rows, read as the tab reads them: without the keys' hashes.
+    list.loader->setItems(rowsOf(entries(0, count)).items);
     list.loader->loadMore();
     const auto t0 = Clock::now();
-    auto rows = rowsOf(later);
+    auto rows = rowsOf(std::move(later));
     const double made = since(t0);
     const auto t1 = Clock::now();
     list.answer(std::move(rows), true);
@@ -168,12 +174,15 @@ void LaterPage(benchmark::State& state) {
 
 }  // namespace
 
+// Each iteration makes its page's entries untimed, many times the take at 1,000 items: a tenth of a
+// second of takes a size keeps a run to about a minute, still thousands of pages at 1,000.
 BENCHMARK(FirstPage)
     ->ArgName("items")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
+    ->MinTime(0.1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(LaterPage)
     ->ArgName("items")
@@ -181,4 +190,5 @@ BENCHMARK(LaterPage)
     ->Arg(10000)
     ->Arg(100000)
     ->UseManualTime()
+    ->MinTime(0.1)
     ->Unit(benchmark::kMillisecond);

@@ -1,21 +1,30 @@
 #include "chat/MZCountedLines.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
 
-// Little-endian 64-bit integers: the newest id, the floor, then the ids ascending.
+// Little-endian 64-bit integers: the newest id, the floor, then the ids ascending. A record is
+// read and written again for every pushed line of its conversation, so each word is copied whole
+// rather than byte by byte.
 constexpr std::size_t kWord = 8;
 
-void put(std::vector<std::uint8_t>& out, std::int64_t value) {
-  const auto bits = static_cast<std::uint64_t>(value);
-  for (std::size_t i = 0; i < kWord; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+std::uint64_t littleEndian(std::uint64_t bits) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(bits);
+  return bits;
+}
+
+void put(std::uint8_t* at, std::int64_t value) {
+  const auto bits = littleEndian(static_cast<std::uint64_t>(value));
+  std::memcpy(at, &bits, kWord);
 }
 
 std::int64_t get(std::span<const std::uint8_t> bytes, std::size_t word) {
   std::uint64_t bits = 0;
-  for (std::size_t i = 0; i < kWord; ++i) bits |= std::uint64_t{bytes[word * kWord + i]} << (8 * i);
-  return static_cast<std::int64_t>(bits);
+  std::memcpy(&bits, bytes.data() + word * kWord, kWord);
+  return static_cast<std::int64_t>(littleEndian(bits));
 }
 
 }  // namespace
@@ -36,11 +45,10 @@ std::optional<MZCountedLines> MZCountedLines::ofRow(std::optional<std::span<cons
 }
 
 std::vector<std::uint8_t> MZCountedLines::encode() const {
-  std::vector<std::uint8_t> out;
-  out.reserve((2 + ids_.size()) * kWord);
-  put(out, newest_);
-  put(out, floor_);
-  for (const auto id : ids_) put(out, id);
+  std::vector<std::uint8_t> out((2 + ids_.size()) * kWord);
+  put(out.data(), newest_);
+  put(out.data() + kWord, floor_);
+  for (std::size_t i = 0; i < ids_.size(); ++i) put(out.data() + (2 + i) * kWord, ids_[i]);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,14 @@ struct MZListRequest {
   bool again = false;
 };
 
+// The hash a list keeps of an item's key. A source that makes a page's items can hash their keys
+// while it has them at hand (`Page::keys`), so the list need not read every item again to take the
+// page: on a long page those reads miss the caches, and cost more than the rest of the take.
+inline std::uint32_t MZListKeyHash(std::string_view key) {
+  const auto h = static_cast<std::uint64_t>(std::hash<std::string_view>{}(key));
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
 // The skeleton of a list screen's data: the cache first, then the server; pull to refresh, load
 // more and search; one state value; rows made from the items by a pure builder. Every request
 // gets a new generation and a reply is taken only while its generation is the newest, so a slow
@@ -53,7 +62,11 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   struct Page {
     Items items;
     bool hasNext = false;
+    // `MZListKeyHash` of each item's key, in order; none: the list hashes them itself. Counts only
+    // with one hash an item.
+    std::vector<std::uint32_t> keys;
   };
+  using Keys = std::vector<std::uint32_t>;
   using PageReply = platform::Result<Page>;
   // The stored copy of page 1 a paged source offers before its answer; it counts only until the
   // answer of its request has been taken.
@@ -212,7 +225,8 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
                                if (!self) return;
                                if (!reply) return self->answer(generation, request, reached, Reply(reply.error()), false);
                                auto got = std::move(reply).value();
-                               self->answer(generation, request, reached, Reply(std::move(got.items)), got.hasNext);
+                               self->answer(generation, request, reached, Reply(std::move(got.items)), got.hasNext,
+                                            std::move(got.keys));
                              },
                              "list page"));
       return;
@@ -237,13 +251,13 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
 
   // The items of `got` whose key no earlier one has, in their order: the first of a key wins. The
   // keys taken are kept for the later pages.
-  Items unique(Items got) {
+  Items unique(Items got, Keys keys = {}) {
     keysKept_ = false;
     if (!source_.key) return got;
     clearKeys(got.size());
     // Compacted in place: a page without repeated keys, the usual one, moves no item.
     std::size_t kept = 0;
-    takeKeys(got, got, [&] { return kept; }, [&](std::size_t i) {
+    takeKeys(got, std::move(keys), got, [&] { return kept; }, [&](std::size_t i) {
       if (kept != i) got[kept] = std::move(got[i]);
       ++kept;
     });
@@ -255,7 +269,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   // Appends the items of a later page whose key no item listed (nor one before it on the page)
   // has; answers how many. The keys of the items listed are kept, made again from the items when
   // they were replaced since.
-  std::size_t appendUnlisted(Items got) {
+  std::size_t appendUnlisted(Items got, Keys keys) {
     const std::size_t before = items_.size();
     if (!source_.key) {
       items_.insert(items_.end(), std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
@@ -271,7 +285,8 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
       keysKept_ = true;
     }
     items_.reserve(items_.size() + got.size());
-    takeKeys(got, items_, [&] { return items_.size(); }, [&](std::size_t i) { items_.push_back(std::move(got[i])); });
+    takeKeys(got, std::move(keys), items_, [&] { return items_.size(); },
+             [&](std::size_t i) { items_.push_back(std::move(got[i])); });
     return items_.size() - before;
   }
 
@@ -283,10 +298,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   std::vector<std::uint32_t> hashesOf(const Items& items) const {
     std::vector<std::uint32_t> hashes;
     hashes.reserve(items.size());
-    for (const auto& item : items) {
-      const auto h = static_cast<std::uint64_t>(std::hash<std::string>{}(source_.key(item)));
-      hashes.push_back(static_cast<std::uint32_t>(h ^ (h >> 32)));
-    }
+    for (const auto& item : items) hashes.push_back(MZListKeyHash(source_.key(item)));
     return hashes;
   }
   void prefetchSlot(const std::vector<std::uint32_t>& hashes, std::size_t i) const {
@@ -305,10 +317,11 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   // Takes the keys of `items` in turn; `keep(i)` puts `items[i]`, whose key was not taken, at the
   // place `next()` of `list`, the list the keys' places point into (`items` itself when it is
   // compacted in place: the places before `next()` are then final).
+  // `carried` are the hashes the page came with, used when there is one an item.
   template <class Next, class Keep>
-  void takeKeys(const Items& items, const Items& list, Next next, Keep keep) {
+  void takeKeys(const Items& items, Keys carried, const Items& list, Next next, Keep keep) {
     if (slotsFor(keyCount_ + items.size()) > keySlots_.size()) growKeys(slotsFor(keyCount_ + items.size()));
-    const auto hashes = hashesOf(items);
+    const auto hashes = carried.size() == items.size() ? std::move(carried) : hashesOf(items);
     for (std::size_t i = 0; i < items.size(); ++i) {
       prefetchSlot(hashes, i);
       if (!taken(hashes[i], items[i], list, next())) keep(i);
@@ -341,7 +354,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
 
   // `request` is what was asked, `page` the page the list has reached with this answer.
   void answer(std::uint64_t generation, const MZListRequest& request, std::size_t page, Reply reply,
-              std::optional<bool> hasNext) {
+              std::optional<bool> hasNext, Keys keys = {}) {
     if (generation != generation_) return;  // a newer request is on its way
     waiting_ = false;
     answered_ = generation;
@@ -362,10 +375,10 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     }
     std::size_t added = 0;
     if (request.page <= 1) {
-      items_ = unique(std::move(got));  // page 1, or a refresh of several pages from page 1
+      items_ = unique(std::move(got), std::move(keys));  // page 1, or a refresh of several pages from page 1
       added = items_.size();
     } else {
-      added = appendUnlisted(std::move(got));
+      added = appendUnlisted(std::move(got), std::move(keys));
     }
     if (request.page <= 1 || lastPageCount_ > 0) page_ = page;
     rows_ = buildRows();

@@ -400,12 +400,22 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
         {Step::Later, {"1:c", "2:d", "4:a"}}},
        {"2:b", "3:b", "1:c", "4:a"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  // A page may carry its keys' hashes; one carrying a hash too few is hashed by the list instead.
+  enum class Carried { None, Hashes, OneTooFew };
+  const auto keyOf = [](const std::string& item) { return item.substr(0, item.find(':')); };
+  const auto page = [&](const std::vector<std::string>& items, Carried carried) {
+    Versioned::Page page{items, true};
+    if (carried == Carried::None) return page;
+    for (const auto& item : items) page.keys.push_back(MZListKeyHash(keyOf(item)));
+    if (carried == Carried::OneTooFew) page.keys.pop_back();
+    return page;
+  };
+  for (const auto& c : cases) for (const Carried carried : {Carried::None, Carried::Hashes, Carried::OneTooFew}) {
+    SCOPED_TRACE(std::string(c.name) + ", carried " + std::to_string(static_cast<int>(carried)));
     std::deque<std::pair<Versioned::CachedSink, platform::Completion<Versioned::PageReply>>> pending;
     Versioned::Source source;
     source.pageSize = 2;
-    source.key = [](const std::string& item) { return item.substr(0, item.find(':')); };
+    source.key = keyOf;
     source.pagedFetch = [&pending](const MZListRequest&, Versioned::CachedSink cached,
                                    platform::Completion<Versioned::PageReply> done) {
       pending.emplace_back(std::move(cached), std::move(done));
@@ -419,13 +429,13 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
           break;
         case Step::First:
           if (pending.empty()) loader->refresh();
-          pending.back().second(Versioned::Page{items, true});
+          pending.back().second(page(items, carried));
           pending.clear();
           break;
         case Step::Later:
           loader->loadMore();
           ASSERT_EQ(pending.size(), 1u);
-          pending.back().second(Versioned::Page{items, true});
+          pending.back().second(page(items, carried));
           pending.clear();
           break;
         case Step::Set:
@@ -436,6 +446,36 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
     EXPECT_EQ(loader->items(), c.listed);
     for (auto& [cached, done] : pending) done.abandon();
   }
+}
+
+// A page that carries its keys' hashes is taken without reading its items' keys: they are read
+// only where two hashes agree, to tell a repeated key from two that share a hash.
+TEST(PagedListLoader, APageCarryingItsKeysHashesIsNotReadAgain) {
+  PagedServer server;
+  std::size_t keysRead = 0;
+  Loader::Source source;
+  source.pagedFetch = server.fetch();
+  source.key = [&keysRead](const int& i) {
+    ++keysRead;
+    return std::to_string(i);
+  };
+  auto loader = Loader::make(std::move(source));
+  const auto carrying = [](std::vector<int> items) {
+    Loader::Page page{std::move(items), true};
+    for (const int i : page.items) page.keys.push_back(MZListKeyHash(std::to_string(i)));
+    return page;
+  };
+  loader->load();
+  server.pending.front().done(carrying(range(0, 1000)));
+  server.pending.clear();
+  EXPECT_EQ(keysRead, 0u);
+  auto later = range(1000, 1000);
+  later.push_back(7);  // listed on page 1: its key and the listed one's are compared
+  loader->loadMore();
+  server.pending.front().done(carrying(later));
+  server.pending.clear();
+  EXPECT_EQ(keysRead, 2u);
+  EXPECT_EQ(loader->items(), range(0, 2000));
 }
 
 // Enough keys that some share their hash's bits in the list's table (about five pairs are expected

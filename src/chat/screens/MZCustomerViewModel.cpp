@@ -27,6 +27,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "service/CoreDataManager.h"
 #include "service/MZPreferenceDataManager.h"
+#include "ui/MZListLoader.h"
 #include "ui/MZViewControllerLoader.h"
 
 namespace {
@@ -148,7 +149,11 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCom
     auto& entries = page->data_list;
     Page answer;
     answer.conversations.reserve(entries.size());
-    for (auto& entry : entries) answer.conversations.push_back(std::make_shared<MZUserMessageModel>(std::move(entry)));
+    answer.keys.reserve(entries.size());
+    for (auto& entry : entries) {
+      answer.keys.push_back(MZListKeyHash(entry.uid));
+      answer.conversations.push_back(std::make_shared<MZUserMessageModel>(std::move(entry)));
+    }
     if (!entries.empty()) {
       if (pageOffset == 0) {
         self->customerMessages.assign(answer.conversations);

@@ -36,6 +36,8 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   struct Page {
     std::vector<Conversation> conversations;
     bool hasMore = false;
+    // The list's hash of each conversation's key (`MZListKeyHash` of its uid), made with the rows.
+    std::vector<std::uint32_t> keys;
   };
   // (the store held rows).
   using CacheResponse = std::function<void(bool hadRows)>;

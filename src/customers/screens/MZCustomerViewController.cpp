@@ -367,7 +367,7 @@ void MZCustomerViewController::bindList() {
             return;
           }
           if (!page) return done(page.error());
-          done(List::Loader::Page{std::move(page->conversations), page->hasMore});
+          done(List::Loader::Page{std::move(page->conversations), page->hasMore, std::move(page->keys)});
         },
         "inbox page"));
   };
