@@ -1,6 +1,8 @@
 #include "stats/MZFanBasicInfoController.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
@@ -92,27 +94,31 @@ void MZFanBasicInfoController::showModel() {
 
 void MZFanBasicInfoController::loadPie(platform::PieChartView& pie) {
   const bool sex = isSex(pie);
-  auto& slices = slicesOf(pie);
   const auto& raw = sex ? sexFlowArray : behaviorFlowArray;
-  slices.clear();
-  infoOf(pie)->setHidden(false);
+  std::vector<MZPieItemData> made;
   for (const auto& item : raw) {
     MZPieItemData slice;
     slice.name = item.name;
     slice.unit = "人数";
     slice.value = std::strtoull(item.value.c_str(), nullptr, 10);
     slice.color = sex ? sexColour(item.type) : behaviorColour(item.type);
-    slices.push_back(slice);
+    made.push_back(slice);
   }
-  // No counts at all, or counts that add up to 0: the no-data state, never a stale drawing.
-  if (!MZPieSlices::share(slices)) {
+  auto& slices = slicesOf(pie);
+  if (made.empty()) {
     slices.clear();
+    infoOf(pie)->setHidden(false);
     setContentOfChart(pie, -2);
     pie.setUserInteractionEnabled(false);
     pie.showsPlaceholder = true;
     pie.clearSlices();
     return;
   }
+  // Counts that add up to 0 leave the pie as it was drawn, its slices kept with it, so a touch on
+  // the drawing still finds the slice it shows.
+  if (!MZPieSlices::share(made)) return;
+  slices = std::move(made);
+  infoOf(pie)->setHidden(false);
   pie.showsPlaceholder = false;
   setContentOfChart(pie, static_cast<long>(MZPieSlices::largest(slices)));
   pie.setUserInteractionEnabled(false);

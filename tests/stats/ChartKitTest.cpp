@@ -74,6 +74,34 @@ TEST(ChartTipTest, ATipFlipsLeftOfThePointNearTheRightEdgeAndATapRemovesIt) {
   EXPECT_EQ(tip->superview(), nullptr);
 }
 
+// The bubble as drawn: it holds its longest line to the end, its pointer stays a small point at
+// the top of the side facing the point however tall the tip, and nothing of it shows below that.
+TEST(ChartTipTest, TheBubbleHoldsItsLinesAndPointsAtThePointFromItsTopCorner) {
+  struct Case {
+    const char* name;
+    double x;  // the touched point
+    bool pointsLeft;
+  };
+  for (const auto& c : {Case{"right of the point", 20, true}, Case{"left of the point", 300, false}}) {
+    SCOPED_TRACE(c.name);
+    auto host = std::make_shared<platform::View>(platform::Rect(0, 0, 320, 120));
+    host->setBackgroundColor(platform::Color::whiteColor());
+    auto tip = MZChartTipView::initWithTitles({"2026/11/23-11/28", "新增粉丝(日均) 10"});
+    tip->placeAt(c.x, 10, 320);
+    host->addSubview(tip);
+    ASSERT_DOUBLE_EQ(tip->frame().height(), 40);
+    const auto picture = host->renderImage(2);
+    auto dark = [&](double x, double y) { return picture->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2)).red < 0.5; };
+    const auto f = tip->frame();
+    const double pointerSide = c.pointsLeft ? f.minX() + 0.5 : f.maxX() - 0.5;
+    EXPECT_TRUE(dark(pointerSide, f.minY() + 7.5)) << "the pointer's tip, at the top of the side facing the point";
+    EXPECT_FALSE(dark(pointerSide, f.minY() + 30)) << "no pointer stretched down the side";
+    // Between the two lines, at either end of the space the lines are laid in: the bubble.
+    EXPECT_TRUE(dark(f.minX() + 5.5, f.minY() + 19.5));
+    EXPECT_TRUE(dark(f.maxX() - 5.5, f.minY() + 19.5));
+  }
+}
+
 TEST(ChartDatesTest, TooltipDatesAreSingleDaysInTheWeekAndRangesOtherwise) {
   const std::vector<std::string> dates = {"20160223", "20160301", "20160308", "20151229", "20160105", "bad", "20160110"};
   struct Case {

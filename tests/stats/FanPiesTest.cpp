@@ -191,7 +191,7 @@ TEST_F(FanPiesTest, OtherwiseTheLargestSliceIsSelectedAfterTheDrawing) {
   EXPECT_EQ(MZPieSlices::largest({{"a", 5}, {"b", 5}}), 0u) << "ties go to the first";
 }
 
-TEST_F(FanPiesTest, NoDataAndCountsOfZeroShowTheNoDataState) {
+TEST_F(FanPiesTest, AFailedFetchShowsTheNoDataState) {
   http->on("POST", kInfo).json({{"error_response", {{"code", 50000}, {"msg", "稍后再试"}}}}).once();
   open();
   EXPECT_EQ(toastTexts, std::vector<std::string>{"稍后再试"});
@@ -199,22 +199,43 @@ TEST_F(FanPiesTest, NoDataAndCountsOfZeroShowTheNoDataState) {
     EXPECT_EQ(screen->centreTexts(*pie)[3], MZFanBasicInfoController::kNoData);
     EXPECT_TRUE(pie->isPlaceholderShown());
   }
+}
+
+TEST_F(FanPiesTest, CountsThatAddUpToZeroLeaveThePiesAsTheyWereDrawn) {
+  const std::vector<std::string> blank(4, "");
+  // Nothing drawn before: nothing is drawn now, and the hole says nothing (no "暂无数据").
+  http->on("POST", kInfo).json(info(0, 0, 0, 0, 0)).once();
+  open();
+  mztest::ui::advance(1);
+  for (auto* pie : {screen->sexFlowPieChart.get(), screen->behaviorFlowPieChart.get()}) {
+    EXPECT_TRUE(pie->slices().empty());
+    EXPECT_EQ(screen->centreTexts(*pie), blank);
+    EXPECT_FALSE(pie->isUserInteractionEnabled());
+  }
+  EXPECT_TRUE(toastTexts.empty());
   nav->popViewController(false);
   settle();
 
-  // Drawn first, then counts that add up to 0: no stale pie with touches on.
+  // Counts of this hour are stored; opened again, the pies are drawn from them at once, and the
+  // server's zeros that follow change nothing of the drawing, its chosen slice or its touches.
   http->on("POST", kInfo).json(info(10, 30, 60, 90, 10)).once();
   open();
+  nav->popViewController(false);
+  settle();
+  http->on("POST", kInfo).json(info(0, 0, 0, 0, 0)).once();
+  open();
   mztest::ui::advance(1);
-  ASSERT_TRUE(screen->sexFlowPieChart->isUserInteractionEnabled());
-  screen->fanInfoModel = MZStatisticService::dashboardFromReply<MZFanInfoModel>(info(0, 0, 0, 0, 0)).value();
-  screen->showModel();
-  for (auto* pie : {screen->sexFlowPieChart.get(), screen->behaviorFlowPieChart.get()}) {
-    EXPECT_EQ(screen->centreTexts(*pie)[3], MZFanBasicInfoController::kNoData);
-    EXPECT_TRUE(pie->slices().empty());
-    EXPECT_TRUE(pie->isPlaceholderShown());
-    EXPECT_FALSE(pie->isUserInteractionEnabled());
-  }
+  auto& sex = *screen->sexFlowPieChart;
+  EXPECT_EQ(screen->fanInfoModel->female_fans, 0);
+  EXPECT_EQ(sex.slices().size(), 3u);
+  EXPECT_EQ(sex.selectedIndex(), std::optional<std::size_t>(2));
+  EXPECT_EQ(screen->centreTexts(sex), (std::vector<std::string>{"未知", "60.0%", "人数: 60", ""}));
+  EXPECT_EQ(screen->centreTexts(*screen->behaviorFlowPieChart),
+            (std::vector<std::string>{"已购买粉丝", "90.0%", "人数: 90", ""}));
+  ASSERT_TRUE(sex.isUserInteractionEnabled());
+  sex.touch(inside(sex, 1));
+  EXPECT_EQ(screen->centreTexts(sex), (std::vector<std::string>{"男", "30.0%", "人数: 30", ""}))
+      << "a touch on the drawing finds the slice it shows";
 }
 
 // Whatever makes a reply unreadable, the pies say so in the same words and show no data.
