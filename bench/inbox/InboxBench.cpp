@@ -621,9 +621,11 @@ void PushRoad(benchmark::State& state) {
   const platform::IdleCounts idleAfter = dispatcher->queue().idleCounts();
   state.counters["queue_caught"] = static_cast<double>(idleAfter.caught - idleBefore.caught) / n;
   state.counters["queue_sleeps"] = static_cast<double>(idleAfter.sleeps - idleBefore.sleeps) / n;
+  state.counters["queue_watches"] = static_cast<double>(idleAfter.watches - idleBefore.watches) / n;
   const platform::IdleCounts loopAfter = platform::RunLoop::main().idleCounts();
   state.counters["loop_caught"] = static_cast<double>(loopAfter.caught - loopBefore.caught) / n;
   state.counters["loop_sleeps"] = static_cast<double>(loopAfter.sleeps - loopBefore.sleeps) / n;
+  state.counters["loop_watches"] = static_cast<double>(loopAfter.watches - loopBefore.watches) / n;
   machine::note(state);
   settle();
   tab.reset();
