@@ -571,6 +571,8 @@ void PushRoad(benchmark::State& state) {
   // The store queue's idling over the timed pushes: how often it watched for the next batch, caught
   // it awake, or slept (each sleep a wake to pay).
   const platform::IdleCounts idleBefore = dispatcher->queue().idleCounts();
+  // And the main loop's, as it waits for the batch's answer.
+  const platform::IdleCounts loopBefore = platform::RunLoop::main().idleCounts();
   std::int64_t& now = filled.newest;
   now = std::max(now, kStart + conversations + 1);
   static std::int64_t messageId = 10'000'000;
@@ -619,6 +621,11 @@ void PushRoad(benchmark::State& state) {
   const platform::IdleCounts idleAfter = dispatcher->queue().idleCounts();
   state.counters["queue_caught"] = static_cast<double>(idleAfter.caught - idleBefore.caught) / n;
   state.counters["queue_sleeps"] = static_cast<double>(idleAfter.sleeps - idleBefore.sleeps) / n;
+  state.counters["queue_watches"] = static_cast<double>(idleAfter.watches - idleBefore.watches) / n;
+  const platform::IdleCounts loopAfter = platform::RunLoop::main().idleCounts();
+  state.counters["loop_caught"] = static_cast<double>(loopAfter.caught - loopBefore.caught) / n;
+  state.counters["loop_sleeps"] = static_cast<double>(loopAfter.sleeps - loopBefore.sleeps) / n;
+  state.counters["loop_watches"] = static_cast<double>(loopAfter.watches - loopBefore.watches) / n;
   machine::note(state);
   settle();
   tab.reset();

@@ -13,7 +13,7 @@ namespace platform {
 // (`keepHeapForLargeLists`). So the main loop, each time it is about to sleep, asks here: at most
 // once every `interval` it looks at how much is held free, and trims the heap when that is at least
 // `enough`. A look skipped for the interval is owed: the loop wakes for it once the interval is
-// over, so the last large release before a rest is not kept until the next turn.
+// over, unless a timer due within seconds wakes it anyway (RunLoop), so no release stays kept.
 class HeapReturn {
  public:
   using Time = std::chrono::steady_clock::time_point;

@@ -13,6 +13,12 @@ namespace {
 // halt at once (as virtual machines' often do).
 constexpr std::chrono::microseconds kDefaultWatchLimit{100};
 
+// How long past its time a look at the heap that the loop owes waits for a timer's wake instead of
+// waking the loop for itself: a program at rest wakes every 5 s (a banner's move, the chat's
+// heartbeat), and a short turn after such a wake (an animation's end, the heartbeat's reply) owes a
+// look that its own wake, a second later, would make alone.
+constexpr std::chrono::seconds kOwedLookWaitsForATimer{5};
+
 // Set by DispatchQueue::asyncForAnswer on the thread that queues; a loop reads and clears its own.
 thread_local bool tAnswerExpected = false;
 
@@ -134,11 +140,22 @@ void RunLoop::sleepLocked(std::unique_lock<std::mutex>& lock, std::optional<std:
                           bool untilStop) {
   auto wakeAt = deadline;
   auto pred = [&] { return (untilStop && stopped_) || woken_ || !posted_.empty(); };
+  // The next timer on the system clock.
+  auto nextTimer = [&]() -> std::optional<std::chrono::steady_clock::time_point> {
+    if (clock_->isManual()) return std::nullopt;
+    for (const auto& [key, state] : timers_) {
+      if (!state->valid) continue;
+      return std::chrono::steady_clock::now() +
+             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::max(Duration::zero(), key.first - clock_->now()));
+    }
+    return std::nullopt;
+  };
+  std::optional<std::chrono::steady_clock::time_point> lookAt;
   if (heapReturn_) {
     // Outside the lock: a trim takes milliseconds, and other threads post meanwhile.
     const std::size_t looks = heapReturn_->looks();
     lock.unlock();
-    const auto lookAt = heapReturn_->idle(std::chrono::steady_clock::now(), std::exchange(ranSinceSleep_, false));
+    lookAt = heapReturn_->idle(std::chrono::steady_clock::now(), std::exchange(ranSinceSleep_, false));
     lock.lock();
     // A look is a turn of its own: the caller asks its condition again before the loop sleeps.
     if (heapReturn_->looks() != looks || pred()) {
@@ -148,17 +165,14 @@ void RunLoop::sleepLocked(std::unique_lock<std::mutex>& lock, std::optional<std:
       watch_.settle(posted);
       return;
     }
-    if (lookAt) wakeAt = wakeAt ? std::min(*wakeAt, *lookAt) : *lookAt;
   }
-  if (!clock_->isManual()) {
-    for (const auto& [key, state] : timers_) {
-      if (!state->valid) continue;
-      const auto at = std::chrono::steady_clock::now() +
-                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::max(Duration::zero(), key.first - clock_->now()));
-      wakeAt = wakeAt ? std::min(*wakeAt, at) : at;
-      break;
-    }
+  const auto timerAt = nextTimer();
+  // A timer that falls due soon after the owed look wakes the loop anyway, and the look is made as
+  // the loop rests after that timer's turn: no wake of its own for it.
+  if (lookAt && !(timerAt && *timerAt <= *lookAt + kOwedLookWaitsForATimer)) {
+    wakeAt = wakeAt ? std::min(*wakeAt, *lookAt) : *lookAt;
   }
+  if (timerAt) wakeAt = wakeAt ? std::min(*wakeAt, *timerAt) : *timerAt;
   watch_.countSleep();
   if (wakeAt) {
     wake_.wait_until(lock, *wakeAt, pred);

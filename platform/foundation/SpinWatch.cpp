@@ -46,6 +46,13 @@ IdleCounts SpinWatch::counts() const { return {sleeps_.load(), watches_.load(), 
 bool SpinWatch::begin() {
   const std::int64_t limit = limitNs_.load(std::memory_order_relaxed);
   if (limit <= 0) return false;
+  // Judged here, once the last miss was settled: a miss that only showed the window still too short
+  // was taken back from the run.
+  if (missesInARow_ >= kMissesBeforeRest) {
+    missesInARow_ = 0;
+    restingFor_ = kRestWatches;
+    windowNs_ = 0;
+  }
   if (restingFor_ > 0) {
     --restingFor_;
     return false;
@@ -63,24 +70,25 @@ bool SpinWatch::caught() {
 }
 
 void SpinWatch::missed() {
-  if (windowNs_ > 0 && ++missesInARow_ >= kMissesBeforeRest) {
-    missesInARow_ = 0;
-    restingFor_ = kRestWatches;
-    windowNs_ = 0;
-    return;
-  }
+  if (windowNs_ > 0) ++missesInARow_;
   missedSince_ = start_;
 }
 
 // Something missed that came within the limit would have been caught by a longer watch: the window
 // doubles. Something that came later, or not at all, was not worth watching for: the window halves,
-// and below the first step it closes, until things come soon again.
+// and below the first step it closes, until things come soon again. A miss of a window below half
+// the limit, by something that came within the limit, is taken back from the run towards a rest: it
+// says the window is growing towards the time things come at, not that watching does not pay.
+// Counted, such misses made a window that had closed (a rest, things late for a while) rest again
+// before it could grow back, and again after each rest: a worker whose next task came 100 µs after
+// its last spent its watches from 10 µs up, rested, and slept before nearly every task.
 void SpinWatch::settle(bool came) {
   if (!missedSince_) return;
   const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - *missedSince_).count();
   missedSince_.reset();
   const std::int64_t limit = limitNs_.load(std::memory_order_relaxed);
   if (came && waited <= limit) {
+    if (windowNs_ > 0 && windowNs_ * 2 < limit && missesInARow_ > 0) --missesInARow_;
     windowNs_ = std::min(limit, windowNs_ == 0 ? kGrowStartNs : windowNs_ * 2);
   } else {
     windowNs_ /= 2;

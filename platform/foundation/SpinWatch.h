@@ -20,10 +20,10 @@ struct IdleCounts {
 // on a virtual machine that halts an idle vCPU at once. The window adapts as a halt-polling idle
 // loop's does: something the watch missed but that came within the limit doubles it (from 10 µs),
 // something that came later or not at all halves it, and below 10 µs it closes until things come
-// soon again. Eight watches in a row that caught nothing make the thread rest from watching for the
-// next 256 times it would: on a machine busier than its CPUs the spin holds a CPU the other thread
-// waits for, so what is expected comes just after each watch ends, soon enough to grow the window
-// every time. A limit of zero turns it off.
+// soon again. Eight watches in a row that caught nothing (a growing window's misses not counted)
+// make the thread rest from watching for the next 256 times it would: on a machine busier than its
+// CPUs the spin holds a CPU the other thread waits for, so what is expected comes just after each
+// watch of the whole window ends, soon enough to grow it every time. A limit of zero turns it off.
 //
 // One thread watches and settles (the RunLoop's, or a DispatchQueue's worker); the limit and the
 // counts may be read or set from any.

@@ -27,6 +27,20 @@ struct FakeHeap {
 
 constexpr std::size_t kEnough = 100;
 
+// A loop that hands its free heap back as it rests (a look at most every 50 ms), past its first look.
+struct LoopAfterAFirstLook {
+  platform::RunLoop loop;
+  FakeHeap fake;
+  const HeapReturn* heapReturn = nullptr;
+  LoopAfterAFirstLook() {
+    auto owned = std::make_unique<HeapReturn>(fake.heap(), kEnough, 50ms);
+    heapReturn = owned.get();
+    loop.returnFreeHeapWhenIdle(std::move(owned));
+    loop.post([] {});
+    EXPECT_TRUE(loop.runUntil([&] { return heapReturn->looks() == 1; }, 5s));
+  }
+};
+
 }  // namespace
 
 // Each step: the loop about to sleep `at` ms, having run something or not, with `held` bytes free.
@@ -70,14 +84,8 @@ TEST(HeapReturn, LooksAtMostOnceAnIntervalOwesALookAfterWorkAndTrimsWhenMuchIsHe
 // The loop hands the memory back as it rests: a large release just after a look is trimmed once the
 // interval is over, with nothing posted to wake the loop for it.
 TEST(HeapReturn, TheLoopWakesForTheLookItOwesAndSleepsAfterIt) {
-  platform::RunLoop loop;
-  FakeHeap fake;
-  auto owned = std::make_unique<HeapReturn>(fake.heap(), kEnough, 50ms);
-  const HeapReturn* heapReturn = owned.get();
-  loop.returnFreeHeapWhenIdle(std::move(owned));
-
-  loop.post([] {});
-  EXPECT_TRUE(loop.runUntil([&] { return heapReturn->looks() == 1; }, 5s));
+  LoopAfterAFirstLook rest;
+  auto& [loop, fake, heapReturn] = rest;
   EXPECT_EQ(fake.trims, 0);
 
   loop.post([&] { fake.held = 1000; });  // a large list let go
@@ -87,4 +95,32 @@ TEST(HeapReturn, TheLoopWakesForTheLookItOwesAndSleepsAfterIt) {
   // At rest with nothing run, no further look.
   loop.runUntil([] { return false; }, 200ms);
   EXPECT_EQ(heapReturn->looks(), 2u);
+}
+
+// A look owed after a short turn does not wake the loop when a timer falls due within a few seconds
+// of it (a program at rest wakes every 5 s): the look is made as the loop rests after that timer. A
+// timer due long after it leaves the loop to wake for the look.
+TEST(HeapReturn, AnOwedLookWaitsForATimerDueSoonAfterItInsteadOfWakingTheLoop) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds timerIn;
+    std::size_t looksAt150ms;
+  };
+  for (const Case c : {Case{"a timer due soon after", 300ms, 1}, Case{"a timer due long after", 60s, 2}}) {
+    SCOPED_TRACE(c.name);
+    LoopAfterAFirstLook rest;
+    auto& [loop, fake, heapReturn] = rest;
+
+    // Just after that look, a turn lets memory go and sets a timer.
+    auto timer = std::make_shared<platform::Timer>();
+    loop.post([&] {
+      fake.held = 1000;
+      *timer = loop.schedule(c.timerIn, [] {});
+    });
+    loop.runUntil([] { return false; }, 150ms);
+    EXPECT_EQ(heapReturn->looks(), c.looksAt150ms);
+    // Whichever wake brings it, the look is made and the memory handed back.
+    EXPECT_TRUE(loop.runUntil([&] { return fake.trims == 1; }, 5s));
+    timer->invalidate();
+  }
 }

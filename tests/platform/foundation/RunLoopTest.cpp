@@ -207,15 +207,33 @@ TEST(RunLoop, AnUnansweredWatchEndsInSleepAndTheWindowFollowsTheAnswers) {
 
 // Answers that come only once the loop has stopped watching (its spin held the CPU the answering
 // thread waited for, on a busy machine) are soon enough to grow the window each time, but no watch
-// catches one: after a run of such watches the loop rests from watching.
+// catches one: after a run of such watches the loop rests from watching. The window starts at the
+// loop's default (100 µs) and grows to the limit first; the run counts from there.
 TEST(RunLoop, WatchesThatNeverCatchTheAnswerStopForAWhile) {
   WatchRounds rounds;
   rounds.loop.setAnswerWatchLimit(5ms);
-  for (int i = 0; i < 12; ++i) rounds.round(WatchRounds::Ask::ForAnswer);
+  for (int i = 0; i < 18; ++i) rounds.round(WatchRounds::Ask::ForAnswer);
   const auto watched = rounds.loop.idleCounts().watches;
   EXPECT_GT(watched, 0u);
   for (int i = 0; i < 12; ++i) rounds.round(WatchRounds::Ask::ForAnswer);
   EXPECT_EQ(rounds.loop.idleCounts().watches, watched);
+  EXPECT_EQ(rounds.loop.idleCounts().caught, 0u);
+}
+
+// A window that has closed grows back, from 10 µs, towards answers that come within the limit: its
+// misses while it grows are no sign that watching does not pay, so the loop goes on watching each
+// time (a loop that counted them rested after eight and slept before every answer for the next 256).
+TEST(RunLoop, AWindowGrowingBackTowardsTheAnswersDoesNotRest) {
+  WatchRounds rounds;
+  rounds.loop.setAnswerWatchLimit(10us);
+  rounds.round(WatchRounds::Ask::ForAnswer);  // the window is now 10 µs or closed
+  // Answers about 1 ms after the loop fell asleep: within the limit, beyond every window below it.
+  rounds.loop.setAnswerWatchLimit(200ms);
+  const auto before = rounds.loop.idleCounts().watches;
+  constexpr int kGrowingRounds = 12;  // 10 µs doubled eleven times is 20 ms: below the limit throughout
+  for (int i = 0; i < kGrowingRounds; ++i) rounds.round(WatchRounds::Ask::ForAnswer, 1ms);
+  // Every round watched but a first one that found the window closed (it opens it).
+  EXPECT_GE(rounds.loop.idleCounts().watches - before, static_cast<std::size_t>(kGrowingRounds - 1));
   EXPECT_EQ(rounds.loop.idleCounts().caught, 0u);
 }
 
