@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/FontMetrics.h"
 
@@ -76,7 +78,10 @@ void TextField::draw(Canvas& canvas) const {
   const std::string shown = displayedText();
   const double lh = FontMetrics::lineHeight(font_);
   const Color color = showingPlaceholder ? Color::white(0.7) : textColor_;
-  canvas.drawText(shown, Rect(b.x(), b.y() + (b.height() - lh) * 0.5, b.width(), lh), font_, color, alignment_, 1);
+  // A rounded field keeps its words off its frame, as the phone's does.
+  const double inset = borderStyle_ == TextBorderStyle::RoundedRect ? kRoundedTextInset : 0;
+  canvas.drawText(shown, Rect(b.x() + inset, b.y() + (b.height() - lh) * 0.5, std::max(0.0, b.width() - 2 * inset), lh),
+                  font_, color, alignment_, 1);
 }
 
 }  // namespace platform
