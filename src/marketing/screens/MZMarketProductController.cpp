@@ -194,6 +194,9 @@ void MZMarketProductController::unchoose(const MZProductModel& product) {
 }
 
 void MZMarketProductController::viewDidLoad() {
+  // Laid out below the navigation bar: the group drop-down opens 37 points down the view, under
+  // the header, and would otherwise open under the bar, its first groups out of reach.
+  setExtendsUnderTopBars(false);
   MZMarketProductBaseController::viewDidLoad();
   setTitle(isOpenByBrochure ? "选择商品" : "参与商品");
   auto self = std::static_pointer_cast<MZMarketProductController>(shared_from_this());

@@ -235,6 +235,29 @@ TEST_F(GoodsChooser, TheGroupDropDownsCoverTakesEveryTouchBesideItAndClosesIt) {
   EXPECT_EQ(sentTo(kOnSaleGoods).size(), asked) << "closing chooses no group";
 }
 
+// The drop-down opens under the group header, below the navigation bar: every group is in view
+// and can be chosen, the system groups first.
+TEST_F(GoodsChooser, TheGroupDropDownOpensBelowTheBarWithEveryGroupInReach) {
+  http->on("POST", gateway(kOnSaleGoods)).json(goodsPage(1, 3));
+  http->on("POST", gateway(kGroupPage)).json(groupPage());
+  cacheGroups();
+  open(kMarketProductVoucher);
+  auto button = std::dynamic_pointer_cast<platform::Button>(chooser->createTableTagView()->viewWithTag(1));
+  ASSERT_TRUE(ui::tap(*button));
+  settle();
+  ASSERT_TRUE(chooser->tagController);
+  const auto bar = nav->navigationBar();
+  const auto barFoot = bar->convertRect(bar->bounds(), nullptr).maxY();
+  const auto pullDown = chooser->tagController->view();
+  EXPECT_DOUBLE_EQ(pullDown->convertRect(pullDown->bounds(), nullptr).y(), barFoot + 37);
+  const auto shown = platform::screen::ScreenText::capture();
+  for (const char* name : {"最新商品", "列表中隐藏", "夏装"}) {
+    const auto row = std::find_if(shown.elements.begin(), shown.elements.end(),
+                                  [&](const auto& e) { return e.label.find(name) != std::string::npos; });
+    EXPECT_NE(row, shown.elements.end()) << name << " in reach: " << shown.text();
+  }
+}
+
 TEST_F(GoodsChooser, WithoutBothSystemGroupsTheOldestPageIsAsked) {
   http->on("POST", gateway(kOnSaleGoods)).json(goodsPage(1, 3));
   http->on("POST", gateway(kGroupPage))
