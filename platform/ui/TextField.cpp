@@ -78,14 +78,19 @@ void TextField::draw(Canvas& canvas) const {
   const std::string shown = displayedText();
   const double lh = FontMetrics::lineHeight(font_);
   const Color color = showingPlaceholder ? Color::white(0.7) : textColor_;
-  // The side views shown take their widths from where the text goes, as the phone's field does.
+  // The side views shown take their widths from where the text goes, as the phone's field does; a
+  // rounded field keeps its words off its frame where no side view stands.
   auto shownWidth = [this](const std::shared_ptr<View>& side, ViewMode mode) {
     const bool shown = side && (mode == ViewMode::Always || (mode == ViewMode::WhileEditing && isFirstResponder()) ||
                                 (mode == ViewMode::UnlessEditing && !isFirstResponder()));
     return shown ? side->frame().width() : 0.0;
   };
-  const double left = shownWidth(leftView_, leftMode_);
-  const double width = std::max(0.0, b.width() - left - shownWidth(rightView_, rightMode_));
+  const double inset = borderStyle_ == TextBorderStyle::RoundedRect ? kRoundedTextInset : 0;
+  const double leftSide = shownWidth(leftView_, leftMode_);
+  const double rightSide = shownWidth(rightView_, rightMode_);
+  const double left = leftSide > 0 ? leftSide : inset;
+  const double right = rightSide > 0 ? rightSide : inset;
+  const double width = std::max(0.0, b.width() - left - right);
   canvas.drawText(shown, Rect(b.x() + left, b.y() + (b.height() - lh) * 0.5, width, lh), font_, color, alignment_, 1);
 }
 

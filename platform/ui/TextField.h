@@ -44,6 +44,8 @@ class TextField : public Control {
   void setKeyboardType(KeyboardType k) { keyboardType_ = k; }
   ReturnKeyType returnKeyType() const { return returnKey_; }
   void setReturnKeyType(ReturnKeyType r) { returnKey_ = r; }
+  // How far a rounded field's words lie inside its frame, at either side.
+  static constexpr double kRoundedTextInset = 7;
   TextBorderStyle borderStyle() const { return borderStyle_; }
   void setBorderStyle(TextBorderStyle s) { borderStyle_ = s; }
   ViewMode clearButtonMode() const { return clearMode_; }

@@ -1,5 +1,6 @@
 #include "cards/MZCardRecordCell.h"
 
+#include "cards/MZMemberCardCell.h"
 #include "media/UIImage+MZVAddition.h"
 #include "ui/MZColorManager.h"
 
@@ -41,7 +42,8 @@ void MZCardRecordCell::setViewsByBuyLog(const std::shared_ptr<MZCardBuyLogModel>
   nameLabel->setText(log->fans_nickname);
   stateLabel->setText(log->status);
   blackMaskView->setAlpha(0.1);
-  blackMaskView->setBackgroundColor(platform::Color::black());
+  coverColour_ = platform::Color::black();
+  blackMaskView->setBackgroundColor(coverColour_);
   setNeedsLayout();
 }
 
@@ -54,7 +56,8 @@ void MZCardRecordCell::setViewsByRefundLog(const std::shared_ptr<MZCardRefundLog
   nameLabel->setText(log->fans_nickname);
   stateLabel->setText(kRefunded);
   blackMaskView->setAlpha(0.8);
-  blackMaskView->setBackgroundColor(platform::Color::rgb255(158, 158, 158));
+  coverColour_ = platform::Color::rgb255(158, 158, 158);
+  blackMaskView->setBackgroundColor(coverColour_);
   setNeedsLayout();
 }
 
@@ -62,12 +65,7 @@ void MZCardRecordCell::layoutSubviews() {
   platform::TableViewCell::layoutSubviews();
   const auto b = contentView()->bounds();
   const platform::Rect face(10, 8, b.width() - 20, b.height() - 38);
-  bgImageView->setFrame(face);
-  blackMaskView->setFrame(face);
-  for (const auto& part : {bgImageView, blackMaskView}) {
-    part->layer().setCornerRadius(8);
-    part->setClipsToBounds(true);
-  }
+  for (const auto& part : {bgImageView, blackMaskView}) MZShapeCardFace(*part, face);
   titleLabel->setFrame(platform::Rect(25, 16, face.width() - 30, 20));
   nameLabel->setFrame(platform::Rect(25, 38, face.width() - 30, 18));
   lineImageView->setFrame(platform::Rect(10, face.height() + 8, face.width(), 0.5));
@@ -108,5 +106,7 @@ void MZCardRecordCell::layoutSubviews() {
 
 void MZCardRecordCell::setSelected(bool selected, bool animated) {
   platform::TableViewCell::setSelected(selected, animated);
-  blackMaskView->setBackgroundColor(platform::Color::black());
+  // The cover keeps its own colour under the selection: the phone draws it as a picture of that
+  // colour over a black ground, which the picture hides; a black ground alone turned a refund dark.
+  blackMaskView->setBackgroundColor(coverColour_);
 }

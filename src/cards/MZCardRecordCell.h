@@ -26,4 +26,7 @@ class MZCardRecordCell : public platform::TableViewCell {
   std::shared_ptr<platform::ImageView> bgImageView, lineImageView, blackMaskView;
   std::shared_ptr<MZCardBuyLogModel> buyModel;
   std::shared_ptr<MZCardRefundLogModel> refundModel;
+
+ private:
+  platform::Color coverColour_ = platform::Color::black();
 };

@@ -67,21 +67,22 @@ void MZMemberCardCell::setViewsByCard(const std::shared_ptr<MZMemberCardModel>& 
   setNeedsLayout();
 }
 
+void MZShapeCardFace(platform::View& view, platform::Rect face) {
+  view.setFrame(face);
+  auto shape = std::make_shared<platform::Layer>(platform::Rect(0, 0, face.width(), face.height()));
+  shape->setCornerRadius(8);
+  shape->setMaskedCorners(platform::kCornerTopLeft | platform::kCornerTopRight);
+  view.layer().setMask(shape);
+  view.setClipsToBounds(true);
+}
+
 void MZMemberCardCell::layoutSubviews() {
   platform::TableViewCell::layoutSubviews();
   const auto bounds = contentView()->bounds();
   const double width = bounds.width() - 20;
   const double faceHeight = bounds.height() - 30;
   const platform::Rect face(10, 10, width, faceHeight);
-  // The face and its covers are rounded at the top corners only.
-  for (const auto& layer : {bgImageView, blackMaskView, grayMaskView}) {
-    layer->setFrame(face);
-    auto shape = std::make_shared<platform::Layer>(platform::Rect(0, 0, face.width(), face.height()));
-    shape->setCornerRadius(8);
-    shape->setMaskedCorners(platform::kCornerTopLeft | platform::kCornerTopRight);
-    layer->layer().setMask(shape);
-    layer->setClipsToBounds(true);
-  }
+  for (const auto& layer : {bgImageView, blackMaskView, grayMaskView}) MZShapeCardFace(*layer, face);
   titleLabel->setFrame(platform::Rect(25, 20, width - 30, 20));
   dateLabel->setFrame(platform::Rect(25, 42, width - 30, 16));
   nameLabel->setFrame(platform::Rect(25, faceHeight - 10, width - 30, 16));

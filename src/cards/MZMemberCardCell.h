@@ -10,6 +10,10 @@
 
 // One card of the card list: its face, name, kind, holder count and benefits. A delisted timed
 // card lies under a grey cover.
+// Places a card face (or a cover over it) at `face`, rounded at its top two corners only: the
+// face's foot is square. The card list's rows and the records' rows share it.
+void MZShapeCardFace(platform::View& view, platform::Rect face);
+
 class MZMemberCardCell : public platform::TableViewCell {
  public:
   static constexpr const char* kIdentifier = "memberCardCell";

@@ -675,6 +675,32 @@ TEST_F(HeadEditor, TheHeadingReadsAsOneTheColumnsAreReadAndTheStripClips) {
   }
 }
 
+// The chosen background carries a round mark with a white tick in its top right corner: the
+// thumbnail shows at the corners of the mark's box, and white in its middle.
+TEST_F(HeadEditor, TheChosenBackgroundIsMarkedByARoundTick) {
+  openHead(std::string("春茶"));
+  tapStyle(2);
+  settle();
+  auto thumb = std::dynamic_pointer_cast<MZBrochureHeadImageView>(head->thumbnailStrip->viewWithTag(2));
+  ASSERT_TRUE(thumb && thumb->checkImage);
+  const auto box = thumb->checkImage->convertRect(thumb->checkImage->bounds(), nullptr);
+  const auto shownThumb = thumb->convertRect(thumb->bounds(), nullptr);
+  EXPECT_DOUBLE_EQ(box.maxX(), shownThumb.maxX() - 5);
+  EXPECT_DOUBLE_EQ(box.y(), shownThumb.y() + 5);
+  auto image = ui::keyWindow()->renderImage(2);
+  ASSERT_TRUE(image);
+  const auto at = [&](double x, double y) { return image->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2)); };
+  const auto ground = at(box.x() - 3, box.midY());
+  for (const auto& [x, y] : {std::pair{box.x() + 0.5, box.y() + 0.5}, std::pair{box.maxX() - 0.5, box.y() + 0.5},
+                             std::pair{box.x() + 0.5, box.maxY() - 0.5}, std::pair{box.maxX() - 0.5, box.maxY() - 0.5}})
+    EXPECT_EQ(at(x, y), ground) << "a corner of the mark's box at " << x << "," << y;
+  bool white = false;
+  for (double x = box.x() + 4; x < box.maxX() - 4; x += 0.5)
+    for (double y = box.y() + 4; y < box.maxY() - 4; y += 0.5) white = white || at(x, y) == platform::Color::whiteColor();
+  EXPECT_TRUE(white) << "the tick";
+  EXPECT_EQ(at(box.midX(), box.y() + 3), platform::Color::rgb255(255, 80, 80)) << "the mark's disc";
+}
+
 TEST_F(HeadEditor, TheKeyboardGivesTheTableItsHeightAsBottomInsetUntilItHides) {
   openHead(std::string("春茶"));
   const double keyboard = platform::Screen::main().keyboardFrame().height();

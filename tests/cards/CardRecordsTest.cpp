@@ -138,6 +138,48 @@ TEST_F(CardRecords, RowsShowTheirStateAndCover) {
   }
 }
 
+// As drawn: a refund lies under a grey cover, also once the row was selected, and a face is
+// rounded at its top corners only.
+TEST_F(CardRecords, ARefundsCoverIsGreyAndTheFacesFootIsSquare) {
+  const json coloured = {{"background_color_name", "C"}, {"background_color_value", "#ff5050"}};
+  const auto blend = [](double cover, double face) { return 0.8 * cover + 0.2 * face; };
+  struct Case {
+    const char* what;
+    bool refund;
+    platform::Color face;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"coloured refund", true, platform::Color::rgb(blend(158, 255) / 255, blend(158, 80) / 255, blend(158, 80) / 255)},
+           {"coloured take", false, platform::Color::rgb255(255, 80, 80)}}) {
+    SCOPED_TRACE(c.what);
+    auto row = std::make_shared<platform::View>(platform::Rect(0, 0, 320, 90));
+    row->setBackgroundColor(platform::Color::whiteColor());
+    auto cell = std::make_shared<MZCardRecordCell>();
+    cell->setFrame(row->bounds());
+    row->addSubview(cell);
+    if (c.refund) {
+      cell->setViewsByRefundLog(std::make_shared<MZCardRefundLogModel>(
+          *platform::fromJson<MZCardRefundLogModel>(refundLog(1, {{"membercard_style", coloured}}))));
+    } else {
+      cell->setViewsByBuyLog(
+          std::make_shared<MZCardBuyLogModel>(*platform::fromJson<MZCardBuyLogModel>(buyLog(1, {{"membercard_style", coloured}}))));
+    }
+    cell->setSelected(true, false);
+    cell->setSelected(false, false);
+    cell->layoutSubviews();
+    const auto face = cell->bgImageView->convertRect(cell->bgImageView->bounds(), row.get());
+    const auto image = row->renderImage(1);
+    const auto near = [](platform::Color a, platform::Color b) {
+      return std::abs(a.red - b.red) < 0.01 && std::abs(a.green - b.green) < 0.01 && std::abs(a.blue - b.blue) < 0.01;
+    };
+    const auto middle = image->pixel(static_cast<int>(face.maxX()) - 10, static_cast<int>(face.midY()));
+    EXPECT_TRUE(near(middle, c.face)) << middle.red * 255 << "," << middle.green * 255 << "," << middle.blue * 255;
+    EXPECT_TRUE(near(image->pixel(static_cast<int>(face.x()), static_cast<int>(face.maxY()) - 1), c.face)) << "the foot's corner";
+    EXPECT_TRUE(near(image->pixel(static_cast<int>(face.x()), static_cast<int>(face.y())), platform::Color::whiteColor()))
+        << "the rounded top corner";
+  }
+}
+
 class TakeDetail : public CardRecords {
  protected:
   void TearDown() override {

@@ -50,9 +50,19 @@ std::string formatted(const char* format, long value) {
 
 // --- the row
 
+namespace {
+
+// Where the content lies in its view; in edit mode that view starts at the indent, so the picture
+// lies 45 points from the row's edge, right of the check column.
+constexpr double kPictureX = 7;
+constexpr double kTextX = kPictureX + 90;
+constexpr double kTextRightInset = 15;
+
+}  // namespace
+
 MZMarketProductCell::MZMarketProductCell() : platform::TableViewCell(platform::CellStyle::Default, kIdentifier) {
-  iconIV = std::make_shared<platform::ImageView>(platform::Rect(45, 15, 80, 80));
-  lockedImageView = std::make_shared<platform::ImageView>(platform::Rect(45, 15, 80, 80));
+  iconIV = std::make_shared<platform::ImageView>(platform::Rect(kPictureX, 15, 80, 80));
+  lockedImageView = std::make_shared<platform::ImageView>(platform::Rect(kPictureX, 15, 80, 80));
   titleLB = std::make_shared<platform::Label>();
   priceLB = std::make_shared<platform::Label>();
   quantityLB = std::make_shared<platform::Label>();
@@ -70,22 +80,28 @@ MZMarketProductCell::MZMarketProductCell() : platform::TableViewCell(platform::C
   titleLB->setNumberOfLines(2);
 }
 
+void MZMarketProductCell::layoutSubviews() {
+  platform::TableViewCell::layoutSubviews();
+  const double width = std::max(0.0, contentView()->bounds().width() - kTextX - kTextRightInset);
+  titleLB->setFrame(platform::Rect(kTextX, 15, width, titleHeight));
+  priceLB->setFrame(platform::Rect(kTextX, 60, 100, 20));
+  soldQuantityLabel->setFrame(platform::Rect(kTextX, 80, 100, 20));
+  quantityLB->setFrame(platform::Rect(kTextX + 105, 80, 80, 20));
+}
+
 void MZMarketProductCell::setViewsByProduct(const MZProductModel& product) {
   theProduct = product;
   const double appWidth = platform::Screen::main().applicationFrame().width();
   titleLB->setText(product.title);
   const double oneLine = platform::FontMetrics::boundingSize(product.title, titleLB->font(), {2048, 20}).width;
   titleHeight = oneLine > appWidth - 120 ? 40 : 20;
-  titleLB->setFrame(platform::Rect(135, 15, appWidth - 150, titleHeight));
   priceLB->setText("￥" + product.price);
-  priceLB->setFrame(platform::Rect(135, 60, 100, 20));
   soldQuantityLabel->setText(product.item_type == MZProductModel::kDistributionItemType
                                  ? std::string("分销商品")
                                  : formatted("销量: %ld", product.sold_num));
-  soldQuantityLabel->setFrame(platform::Rect(135, 80, 100, 20));
   quantityLB->setText(formatted("库存: %ld", product.num));
   quantityLB->setTextColor(product.num > 10 ? platform::Color::white(0.6) : kAccent);
-  quantityLB->setFrame(platform::Rect(240, 80, 80, 20));
+  layoutSubviews();
   if (!product.pic_thumb_url.empty())
     iconIV->setImageWithURL(product.pic_thumb_url, MZColorManager::imageForDefaultImage());
   else
@@ -102,26 +118,27 @@ void MZMarketProductCell::setViewsByProduct(const MZProductModel& product) {
     priceLB->setTextColor(kAccent);
   }
   if (showsCheckColumn && MZPermissionList::hasPermissionWithFunc(1) && !isExistedInOriginalSelectProducts) {
-    if (isEditing())
+    if (isEditing()) {
       setChecked(product.checked.value_or(false));
-    else
+    } else {
       setChecked(false);
+      if (auto mark = checkImageView())
+        checkMark_.place({-mark->frame().width() / 2, bounds().height() / 2}, 0, false);
+    }
   }
 }
 
-void MZMarketProductCell::showCheck(const char* name) {
-  if (!checkImageView) {
-    checkImageView = std::make_shared<platform::ImageView>(platform::Rect(9.5, 44, 22, 22));
-    contentView()->addSubview(checkImageView);
-  }
+void MZMarketProductCell::showCheck(const std::string& name) {
   checkPicture_ = name;
+  auto mark = checkImageView();
+  if (!mark) return;  // drawn once the row enters edit mode
   // A tick, black or grey, is the mark's highlighted picture: the row reads as chosen.
-  const bool ticked = std::string(name) != "list_edit_unselect";
-  checkImageView->setImage(picture("list_edit_unselect"));
-  checkImageView->setHighlightedImage(ticked ? picture(name) : nullptr);
-  checkImageView->setHighlighted(ticked);
+  const bool ticked = name != MZEditCheckMark::kUnselected;
+  mark->setImage(picture(MZEditCheckMark::kUnselected));
+  mark->setHighlightedImage(ticked ? picture(name.c_str()) : nullptr);
+  mark->setHighlighted(ticked);
   // The grey tick of goods chosen before or taken by another activity is fixed: drawn as spent.
-  platform::accessibility::setDimmed(*checkImageView, std::string(name) == "list_edit_deselected");
+  platform::accessibility::setDimmed(*mark, name == "list_edit_deselected");
 }
 
 void MZMarketProductCell::setChecked(bool flag) {
@@ -129,7 +146,7 @@ void MZMarketProductCell::setChecked(bool flag) {
   if (theProduct && theProduct->usedInMarket.value_or(0) == 2)
     showCheck("list_edit_deselected");
   else
-    showCheck(flag ? "list_edit_selected" : "list_edit_unselect");
+    showCheck(flag ? MZEditCheckMark::kSelected : MZEditCheckMark::kUnselected);
 }
 
 void MZMarketProductCell::setIsExistedInOriginalSelectProducts(bool flag) {
@@ -138,17 +155,18 @@ void MZMarketProductCell::setIsExistedInOriginalSelectProducts(bool flag) {
 }
 
 void MZMarketProductCell::setEditing(bool editing, bool animated) {
-  (void)animated;
-  if (editing == editing_) return;
-  editing_ = editing;
-  if (editing) {
-    setChecked(theProduct && theProduct->checked.value_or(false));
-    if (isExistedInOriginalSelectProducts) showCheck("list_edit_deselected");
-    if (checkImageView) checkImageView->setAlpha(1);
-  } else {
-    checked = false;
-    if (checkImageView) checkImageView->setAlpha(0);
-  }
+  // Rows without the check column (the review's) only move aside for their delete control.
+  if (!showsCheckColumn) return platform::TableViewCell::setEditing(editing, animated);
+  const bool wasChecked = theProduct && theProduct->checked.value_or(false);
+  bool marked = wasChecked;
+  if (!checkMark_.setEditing(*this, editing, animated, marked)) return;
+  checked = marked;
+  platform::TableViewCell::setEditing(editing, animated);
+  if (!editing) return;
+  if (isExistedInOriginalSelectProducts)
+    showCheck("list_edit_deselected");
+  else
+    setChecked(wasChecked);
 }
 
 // --- the screen
@@ -176,6 +194,9 @@ void MZMarketProductController::unchoose(const MZProductModel& product) {
 }
 
 void MZMarketProductController::viewDidLoad() {
+  // Laid out below the navigation bar: the group drop-down opens 37 points down the view, under
+  // the header, and would otherwise open under the bar, its first groups out of reach.
+  setExtendsUnderTopBars(false);
   MZMarketProductBaseController::viewDidLoad();
   setTitle(isOpenByBrochure ? "选择商品" : "参与商品");
   auto self = std::static_pointer_cast<MZMarketProductController>(shared_from_this());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "goods/lists/screens/MZEditCheckMark.h"
 #include "marketing/screens/MZMarketProductBaseController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -13,13 +14,15 @@
 #include "platform/ui/SearchBarDelegate.h"
 #include "platform/ui/TableViewCell.h"
 
-// A goods row of the chooser: picture, title, price, sales and stock, and the check column.
+// A goods row of the chooser: picture, title, price, sales and stock, and the check column. In
+// edit mode the content moves aside, as the phone's rows do, and the check column lies in the room
+// it leaves.
 class MZMarketProductCell : public platform::TableViewCell {
  public:
   static constexpr const char* kIdentifier = "Cell";
   MZMarketProductCell();
 
-  std::shared_ptr<platform::ImageView> iconIV, lockedImageView, checkImageView;
+  std::shared_ptr<platform::ImageView> iconIV, lockedImageView;
   std::shared_ptr<platform::Label> titleLB, priceLB, quantityLB, soldQuantityLabel;
   double titleHeight = 20;  // the title's height constraint: one line or two
   bool checked = false;
@@ -31,15 +34,18 @@ class MZMarketProductCell : public platform::TableViewCell {
   void setChecked(bool flag);
   void setIsExistedInOriginalSelectProducts(bool flag);
   // The check column shows only while the table is editing.
-  void setEditing(bool editing, bool animated);
-  bool isEditing() const { return editing_; }
+  void setEditing(bool editing, bool animated) override;
   // The name of the check column's picture.
   std::string checkPicture() const { return checkPicture_; }
+  // Null until the row first enters edit mode.
+  const std::shared_ptr<platform::ImageView>& checkImageView() const { return checkMark_.view(); }
+  // The texts follow the content's width, which edit mode narrows.
+  void layoutSubviews() override;
 
  private:
-  void showCheck(const char* picture);
-  std::string checkPicture_;
-  bool editing_ = false;
+  void showCheck(const std::string& picture);
+  std::string checkPicture_ = MZEditCheckMark::kUnselected;
+  MZEditCheckMark checkMark_;
 };
 
 // Marks the goods a marketing tool applies to: the shop's on-sale goods by group, select-all for the

@@ -6,8 +6,10 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
+#include "ui/MZBarButtonItem.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
@@ -23,10 +25,16 @@ std::shared_ptr<platform::Image> picture(const char* name) {
 
 MZPreviewProductCell::MZPreviewProductCell() {
   showsCheckColumn = false;
+  // The phone's delete control: a red disc with a white bar, in the room the content leaves it.
   deleteControl = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(9.5, 44, 22, 22));
   deleteControl->setBackgroundColor(platform::Color::systemRed());
   deleteControl->layer().setCornerRadius(11);
-  contentView()->addSubview(deleteControl);
+  auto bar = std::make_shared<platform::View>(platform::Rect(5, 10, 12, 2));
+  bar->setBackgroundColor(platform::Color::whiteColor());
+  bar->setUserInteractionEnabled(false);
+  deleteControl->addSubview(bar);
+  platform::accessibility::setLabel(*deleteControl, "删除");
+  addSubview(deleteControl);
 }
 
 void MZPreviewProductCell::setCanEdit(bool flag) {
@@ -87,11 +95,10 @@ void MZPreviewProductController::viewDidLoad() {
     });
     tabView->addSubview(saveButton);
     view()->addSubview(tabView);
-    auto back = std::make_shared<platform::BarButtonItem>(picture("navi_back"), platform::BarButtonItem::Style::Plain,
-                                                          [weak](platform::BarButtonItem&) {
-                                                            if (auto screen = weak.lock()) screen->backAction();
-                                                          });
-    navigationItem().setLeftBarButtonItem(back);
+    navigationItem().setLeftBarButtonItem(MZBarButtonItem::pictureItem(
+        "navi_back", "返回", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+          if (auto screen = weak.lock()) screen->backAction();
+        }));
   }
   tableView->reloadData();
   checkEmpty();

@@ -235,6 +235,29 @@ TEST_F(GoodsChooser, TheGroupDropDownsCoverTakesEveryTouchBesideItAndClosesIt) {
   EXPECT_EQ(sentTo(kOnSaleGoods).size(), asked) << "closing chooses no group";
 }
 
+// The drop-down opens under the group header, below the navigation bar: every group is in view
+// and can be chosen, the system groups first.
+TEST_F(GoodsChooser, TheGroupDropDownOpensBelowTheBarWithEveryGroupInReach) {
+  http->on("POST", gateway(kOnSaleGoods)).json(goodsPage(1, 3));
+  http->on("POST", gateway(kGroupPage)).json(groupPage());
+  cacheGroups();
+  open(kMarketProductVoucher);
+  auto button = std::dynamic_pointer_cast<platform::Button>(chooser->createTableTagView()->viewWithTag(1));
+  ASSERT_TRUE(ui::tap(*button));
+  settle();
+  ASSERT_TRUE(chooser->tagController);
+  const auto bar = nav->navigationBar();
+  const auto barFoot = bar->convertRect(bar->bounds(), nullptr).maxY();
+  const auto pullDown = chooser->tagController->view();
+  EXPECT_DOUBLE_EQ(pullDown->convertRect(pullDown->bounds(), nullptr).y(), barFoot + 37);
+  const auto shown = platform::screen::ScreenText::capture();
+  for (const char* name : {"最新商品", "列表中隐藏", "夏装"}) {
+    const auto row = std::find_if(shown.elements.begin(), shown.elements.end(),
+                                  [&](const auto& e) { return e.label.find(name) != std::string::npos; });
+    EXPECT_NE(row, shown.elements.end()) << name << " in reach: " << shown.text();
+  }
+}
+
 TEST_F(GoodsChooser, WithoutBothSystemGroupsTheOldestPageIsAsked) {
   http->on("POST", gateway(kOnSaleGoods)).json(goodsPage(1, 3));
   http->on("POST", gateway(kGroupPage))
@@ -318,6 +341,28 @@ TEST_F(GoodsChooser, AVouchersPriorGoodsStayChosen) {
   ASSERT_TRUE(tapRow(3));
   EXPECT_FALSE(chooser->selectAllButton->isSelected());
   EXPECT_EQ(buttonTitle(), "添加选择商品(3)");
+}
+
+// In edit mode a row's content moves aside, as the phone's rows do: the check column lies in the
+// room left of the picture, and the texts end inside the window.
+TEST_F(GoodsChooser, RowsMoveAsideForTheirCheckColumn) {
+  cacheGroups();
+  http->on("POST", gateway(kOnSaleGoods)).json(goodsPage(1, 2));
+  open(kMarketProductVoucher);
+  auto cell = std::dynamic_pointer_cast<MZMarketProductCell>(chooser->tableView->cellForRow(IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(cell);
+  ASSERT_TRUE(cell->checkImageView());
+  const auto inWindow = [](const platform::View& v) { return v.convertRect(v.bounds(), nullptr); };
+  const auto row = inWindow(*cell);
+  const auto tick = inWindow(*cell->checkImageView());
+  const auto photo = inWindow(*cell->iconIV);
+  EXPECT_DOUBLE_EQ(inWindow(*cell->contentView()).x(), row.x() + platform::TableViewCell::kEditingIndent);
+  EXPECT_DOUBLE_EQ(tick.midX(), row.x() + 20.5);
+  EXPECT_DOUBLE_EQ(tick.midY(), row.midY());
+  EXPECT_LE(tick.maxX(), photo.x()) << "the tick lies left of the picture";
+  EXPECT_DOUBLE_EQ(photo.x(), row.x() + 45);
+  EXPECT_DOUBLE_EQ(inWindow(*cell->titleLB).maxX(), row.maxX() - 15);
+  EXPECT_LE(inWindow(*cell->quantityLB).maxX(), row.maxX());
 }
 
 TEST_F(GoodsChooser, AFullCutActivityRefusesGoodsOfAnotherActivity) {
@@ -622,6 +667,23 @@ TEST_F(GoodsPreview, AVouchersPriorGoodsCannotBeDeleted) {
   EXPECT_EQ(top(), chooser);
   EXPECT_EQ(buttonTitle(), "添加选择商品(1)");
   EXPECT_EQ(markOf(2), "list_edit_unselect");
+}
+
+// The review's rows carry their delete control, not the chooser's tick: the control lies in the
+// room the content leaves it, left of the picture, and is read by what it does.
+TEST_F(GoodsPreview, RowsShowTheirDeleteControlAndNoTick) {
+  ASSERT_TRUE(openPreview(kMarketProductBrochure, {}, {1, 2}));
+  const auto shown = platform::screen::ScreenText::capture();
+  EXPECT_EQ(shown.text().find("\u2713"), std::string::npos) << shown.text();
+  EXPECT_NE(shown.text().find("(button 删除)"), std::string::npos) << shown.text();
+  EXPECT_NE(shown.text().find("[1 (button 返回)]"), std::string::npos) << shown.text();
+  const auto inWindow = [](const platform::View& v) { return v.convertRect(v.bounds(), nullptr); };
+  auto cell = row(0);
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->checkImageView());
+  EXPECT_LE(inWindow(*cell->deleteControl).maxX(), inWindow(*cell->iconIV).x());
+  ASSERT_TRUE(ui::tap(*cell->deleteControl));
+  EXPECT_EQ(idsOf(*chooser->selectedProducts), (std::vector<std::int32_t>{2}));
 }
 
 TEST_F(GoodsPreview, SavingHandsTheChoiceToTheCallerAndReturnsThere) {

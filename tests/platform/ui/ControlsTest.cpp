@@ -360,6 +360,28 @@ TEST(TextFieldTest, TheKeyboardShowsOnceAcrossFieldsAndHidesAtTheEnd) {
   EXPECT_EQ(Keyboard::endFrame(nlohmann::json{{"frameEnd", "bad"}}), Rect());
 }
 
+// A rounded field keeps its words 7 points inside its frame, as the phone's does; a plain one
+// draws them from its edge.
+TEST(TextFieldTest, ARoundedFieldsWordsStandOffItsFrame) {
+  const auto firstDarkColumn = [](TextBorderStyle style) {
+    auto form = std::make_shared<View>(Rect(0, 0, 200, 40));
+    form->setBackgroundColor(Color::whiteColor());
+    auto field = std::make_shared<TextField>(Rect(10, 0, 180, 40));
+    field->setBorderStyle(style);
+    field->setTextColor(Color::black());
+    field->setText("WWW");
+    form->addSubview(field);
+    const auto picture = form->renderImage(1);
+    for (int x = 0; x < 200; ++x)
+      for (int y = 5; y < 35; ++y)
+        if (picture->pixel(x, y).red < 0.5) return x;
+    return -1;
+  };
+  const int plain = firstDarkColumn(TextBorderStyle::None);
+  ASSERT_GE(plain, 10);
+  EXPECT_EQ(firstDarkColumn(TextBorderStyle::RoundedRect), plain + static_cast<int>(TextField::kRoundedTextInset));
+}
+
 TEST(TextViewTest, TypingAsksTheDelegateAndReportsChanges) {
   struct Delegate : TextViewDelegate {
     int changes = 0;
