@@ -57,6 +57,22 @@ bool within(const std::shared_ptr<platform::View>& view) {
   return false;
 }
 
+// The buttons that end a form (send it and close it, or move it on a step): tapped after all its
+// rows, on all its pages, were tried. 确定 and 完成 end a form from its bar; below a list they may
+// confirm a choice on the way.
+bool finishes(const display::ScreenElement& e) {
+  static const std::set<std::string> kInBar = {"保存", "完成", "确定", "提交"};
+  static const std::set<std::string> kAnywhere = {"保存", "提交", "下一步"};
+  if (e.kind != Kind::Button) return false;
+  return kAnywhere.count(e.label) || (kInBar.count(e.label) && within<platform::NavigationBar>(e.view.lock()));
+}
+
+std::string said(const platform::screen::AlertInfo& alert) {
+  std::string out = alert.title + "|" + alert.message;
+  for (const auto& b : alert.buttons) out += "|" + b;
+  return out;
+}
+
 std::string inQuotes(const std::string& text) {
   std::string out = "\"";
   for (char c : text) out += c == '"' ? std::string("\\\"") : std::string(1, c);
@@ -216,6 +232,14 @@ std::string ScreenWalker::rowKind(const display::ScreenElement& row) const {
   std::ostringstream kind;
   kind << view.get() << "|" << (cell ? display::reading::className(*cell) : std::string()) << "|"
        << std::count(row.label.begin(), row.label.end(), '|');
+  // The list's state: the chosen segment or button of the screen (领卡记录 or 退卡记录, an order
+  // state). The rows of another state are other things, though their words are shaped alike.
+  for (const auto& e : interpreter_.screen().elements) {
+    if ((e.kind == Kind::Segment || e.kind == Kind::Button) && e.label.find(display::reading::kChosen) != std::string::npos &&
+        !within<platform::TabBar>(e.view.lock())) {
+      kind << "|state " << e.label;
+    }
+  }
   if (cell) {
     for (const auto& e : interpreter_.screen().elements) {
       auto inner = e.view.lock();
@@ -256,10 +280,13 @@ void ScreenWalker::explore(int depth) {
   std::set<std::string> opened;  // the labels of the buttons that opened a screen
   // Rows by kind: the places each kind's rows led to, in turn.
   std::map<std::string, std::vector<std::string>> ledTo;
+  std::set<std::string> rowTitles;
   int offered = 0;
   int pages = 0;
   bool dragged = false;
   bool typed = false;
+  bool closing = false;  // all else was tried: the bar's buttons that end a form are tapped now
+  int sheetsClosed = 0;
   // The first screen is shared out among the parts by the elements its list shows, page by page;
   // what shows later (a menu it opens) is every part's, so that it is closed again.
   std::set<std::string> shared;
@@ -275,7 +302,8 @@ void ScreenWalker::explore(int depth) {
     std::string key;
     // What opens screens first; words and wheels next, as they may change the screen's state (a
     // search under way covers its list); then, once words were typed, the buttons again, as a
-    // form's button sends what its fields hold.
+    // form's button sends what its fields hold. A form's 保存 in the bar closes it: it waits until
+    // the rows of every page were tried.
     for (const Phase phase : {Phase::Opens, Phase::Words, Phase::Filled}) {
       if (phase == Phase::Filled && !typed) break;
       std::map<Kind, int> ordinal;
@@ -286,6 +314,7 @@ void ScreenWalker::explore(int depth) {
         if (phase == Phase::Words && !placed) continue;
         // Of the buttons, those that opened a screen did what they do already.
         if (phase == Phase::Filled && (e.kind != Kind::Button || opened.count(e.label))) continue;
+        if (!closing && finishes(e)) continue;
         auto view = e.view.lock();
         // Tabs are chosen by the walk of each tab; the bar's back button is `back`.
         if (within<platform::TabBar>(view)) continue;
@@ -317,8 +346,18 @@ void ScreenWalker::explore(int depth) {
     if (!next) {
       // All in view was tried: the list moves on a page, and at its end is dragged past it (what
       // loads on). A road taken again to what lies there moves it so too.
-      if (!pageOn(here, pages, dragged)) break;
-      share();
+      // A sheet laid over the screen (a wheel of dates) hides the rows under it: all in it tried,
+      // it is closed by its cancel and the rows are tried on.
+      if (sheetsClosed < kPages && closeSheet()) {
+        ++sheetsClosed;
+        continue;
+      }
+      if (pageOn(here, pages, dragged)) {
+        share();
+        continue;
+      }
+      if (closing) break;
+      closing = true;
       continue;
     }
     tried.insert(key);
@@ -332,7 +371,20 @@ void ScreenWalker::explore(int depth) {
     const Look now = look();
     // A screen goes by its class and title: a menu's rows open pages of one class (a web page)
     // under titles of their own.
-    if (row) ledTo[kind].push_back(now.alert ? "alert " + now.alert->title : same(now, here) ? "" : "screen " + now.cls + " " + now.title);
+    // An alert goes by all it says: a form's rows each ask their own question, often untitled.
+    // A sheet laid over the screen is the row's own question (a form's date wheel), not nothing.
+    // A form's row tried again under its new value ("分组 | 热销") is no other row of its kind.
+    if (row && rowTitles.insert(kind + "|" + label.substr(0, label.find(" | "))).second) {
+      ledTo[kind].push_back(now.alert            ? "alert " + said(*now.alert)
+                            : !same(now, here)   ? "screen " + now.cls + " " + now.title
+                            : sheetShown()       ? "sheet " + label
+                                                 : "");
+    }
+    if (closing && same(now, here) && !now.alert && now.title != here.title) {
+      // A form's next step in the same screen: its rows are tried before its own buttons that end it.
+      closing = false;
+      here.title = now.title;
+    }
     if (button && !now.alert && !same(now, here)) opened.insert(label);
     follow(command, here, depth);
   }
@@ -461,6 +513,20 @@ bool ScreenWalker::returnTo(Look& here) {
   return true;
 }
 
+bool ScreenWalker::sheetShown() const {
+  const auto text = interpreter_.screen().text();
+  return text.rfind("sheet:\n", 0) == 0 || text.find("\nsheet:\n") != std::string::npos;
+}
+
+bool ScreenWalker::closeSheet() {
+  if (!sheetShown()) return false;
+  const auto text = interpreter_.screen().text();
+  for (const char* title : {"取消", "关闭"}) {
+    if (interpreter_.screen().find(title)) return act(std::string("tap ") + title) && interpreter_.screen().text() != text;
+  }
+  return false;
+}
+
 bool ScreenWalker::closeWithoutBack(const Look& now) {
   // What a person closes by its own button, or (a picture laid over the whole window, no screen
   // under a bar) by a tap on it.
@@ -533,6 +599,32 @@ bool ScreenWalker::walkTab(std::size_t tab, int part, int parts) {
   parts_ = parts;
   if (!signIn() || !chooseTab()) {
     report_ << "no tab " << tab << "\n";
+    return false;
+  }
+  explore(0);
+  return true;
+}
+
+bool ScreenWalker::walkRoad(std::size_t tab, const std::vector<std::string>& road, const std::string& cls) {
+  walkingTab_ = true;
+  tab_ = tab;
+  if (!signIn() || !chooseTab()) {
+    report_ << "no tab " << tab << "\n";
+    return false;
+  }
+  road_.clear();
+  for (const auto& step : road) {
+    const bool once = step.rfind("once ", 0) == 0;
+    if (!act(once ? step.substr(5) : step)) {
+      report_ << "broken road: " << step << "\n";
+      return false;
+    }
+    // The road is taken again from the tab's first screen where its end cannot be reached by
+    // `back`: without what only its first taking meets.
+    if (!once) road_.push_back(step);
+  }
+  if (const auto end = look(); end.cls != cls || end.alert) {
+    report_ << "broken road: it ends at " << end.cls << (end.alert ? " under an alert" : "") << ", not " << cls << "\n";
     return false;
   }
   explore(0);

@@ -38,6 +38,13 @@ class ScreenWalker {
   // elements only every `parts`th from `part` (so parts of one tab walk side by side). False when
   // there is no such tab.
   bool walkTab(std::size_t tab, int part = 0, int parts = 1);
+  // Signs in, takes the road (the commands a person types from the first screen of the tab at
+  // `tab`) and walks from the screen it ends at, of class `cls`: a busy screen's walk gets a
+  // session of its own. False, said in the report, when a command of the road is refused or it
+  // ends elsewhere.
+  bool walkRoad(std::size_t tab, const std::vector<std::string>& road, const std::string& cls);
+  // A screen class walked by a session of its own: reached, noted and left, not walked here.
+  void walkApart(const std::string& cls) { explored_.insert(cls); }
   // The end line: how many actions, how long, and what stopped the walk.
   void finish();
 
@@ -69,6 +76,9 @@ class ScreenWalker {
   bool answerAlert(const std::string& command, Look& here, int depth);
   bool enter(const std::vector<std::string>& road, Look& here, int depth);
   bool returnTo(Look& here);
+  // Whether a sheet (a view with elements of its own) lies over the screen; closes it by its cancel.
+  bool sheetShown() const;
+  bool closeSheet();
   // Closes what has no back: its cancel or close button, or a picture over the whole window.
   bool closeWithoutBack(const Look& now);
   // Back to the first screen of the walked tab, signing in again when the session ended.
