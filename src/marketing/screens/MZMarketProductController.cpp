@@ -141,6 +141,8 @@ void MZMarketProductCell::setEditing(bool editing, bool animated) {
   (void)animated;
   if (editing == editing_) return;
   editing_ = editing;
+  // The preview's rows edit without a tick column: their delete control stands where it would.
+  if (!showsCheckColumn) return;
   if (editing) {
     setChecked(theProduct && theProduct->checked.value_or(false));
     if (isExistedInOriginalSelectProducts) showCheck("list_edit_deselected");
