@@ -21,7 +21,7 @@ namespace {
 constexpr int kTriesPerScreen = 90;
 constexpr int kPages = 8;
 
-enum class Phase { Opens, Words, Filled };
+enum class Phase { Opens, States, Words, Filled };
 
 // The words of a row with its figures as one mark: rows that differ only in counts, prices, dates
 // or numbers are one shape.
@@ -175,10 +175,20 @@ bool ScreenWalker::act(const std::string& command) {
   ++actions_;
   const auto before = look();
   report_ << "do: " << command << "  (in " << before.cls << " \"" << before.title << "\")\n" << std::flush;
+  auto screen = before.top.lock();
+  const auto children = screen ? screen->childViewControllers() : std::vector<std::shared_ptr<platform::ViewController>>{};
   auto ran = interpreter_.perform(command);
   interpreter_.showScreen();
   noteOutput(command);
   noteReached();
+  if (screen && look().cls.empty()) {
+    // A window laid over the whole screen (a code shown full size) is the screen's new child's.
+    for (const auto& child : screen->childViewControllers()) {
+      if (std::find(children.begin(), children.end(), child) != children.end()) continue;
+      const auto cls = display::reading::className(*child);
+      if (reached_.insert(cls).second) report_ << "reached: " << cls << " | (a window over the screen)\n";
+    }
+  }
   if (!ran) {
     report_ << "refused: " << command << " | " << ran.error().message.substr(0, ran.error().message.find("; ")) << " | in "
             << before.cls << "\n"
@@ -211,8 +221,22 @@ void ScreenWalker::noteOutput(const std::string& command) {
 
 void ScreenWalker::noteReached() {
   const auto now = look();
-  if (now.cls.empty() || !reached_.insert(now.cls).second) return;
-  report_ << "reached: " << now.cls << " | " << now.title << "\n";
+  if (now.cls.empty()) return;
+  if (reached_.insert(now.cls).second) report_ << "reached: " << now.cls << " | " << now.title << "\n";
+  // A screen shown inside this one (a page of its list, a search's results, a drop-down) is
+  // reached when its view shows.
+  std::vector<std::shared_ptr<platform::ViewController>> within{now.top.lock()};
+  while (!within.empty()) {
+    auto c = within.back();
+    within.pop_back();
+    if (!c) continue;
+    for (const auto& child : c->childViewControllers()) {
+      if (!child->isViewLoaded() || !child->view()->window() || !child->view()->isVisibleInTree()) continue;
+      within.push_back(child);
+      const auto cls = display::reading::className(*child);
+      if (reached_.insert(cls).second) report_ << "reached: " << cls << " | (inside " << now.cls << ")\n";
+    }
+  }
 }
 
 std::string ScreenWalker::keyAt(const display::ScreenElement& e, int nth, int page) {
@@ -220,6 +244,44 @@ std::string ScreenWalker::keyAt(const display::ScreenElement& e, int nth, int pa
   // place on the page of the list in view.
   const bool placed = e.takesText() || e.kind == Kind::Picker || e.kind == Kind::Switch;
   return std::to_string(static_cast<int>(e.kind)) + "|" + (placed ? std::to_string(page) + "." + std::to_string(nth) : e.label);
+}
+
+bool ScreenWalker::choosesState(const display::ScreenElement& e) const {
+  if (e.kind == Kind::Segment) return true;
+  if (e.kind != Kind::Button) return false;
+  auto view = e.view.lock();
+  if (!view || within<platform::TabBar>(view)) return false;
+  if (e.label.find(display::reading::kChosen) != std::string::npos) return true;
+  // A button beside a chosen one is one of a row of states.
+  for (const auto& other : interpreter_.screen().elements) {
+    if (other.kind != Kind::Button || other.label.find(display::reading::kChosen) == std::string::npos) continue;
+    auto chosen = other.view.lock();
+    if (chosen && chosen->superview() && chosen->superview() == view->superview()) return true;
+  }
+  return false;
+}
+
+std::string ScreenWalker::state() const {
+  std::string out;
+  for (const auto& e : interpreter_.screen().elements) {
+    if ((e.kind == Kind::Segment || e.kind == Kind::Button) && e.label.find(display::reading::kChosen) != std::string::npos &&
+        !within<platform::TabBar>(e.view.lock())) {
+      out += "state " + e.label + "|";
+    }
+  }
+  return out;
+}
+
+std::string ScreenWalker::keyOf(const display::ScreenElement& e, int nth, int page) const {
+  // A state chooser goes by its words without the chosen mark: chosen or not, it is one.
+  if (choosesState(e)) {
+    auto label = e.label;
+    if (const auto at = label.find(display::reading::kChosen); at != std::string::npos) label.erase(at);
+    return "state|" + label;
+  }
+  // A row goes with the state shown: the same words in another state are another row.
+  if (e.kind == Kind::Row || e.kind == Kind::Item) return keyAt(e, nth, page) + "|" + state();
+  return keyAt(e, nth, page);
 }
 
 std::string ScreenWalker::rowKind(const display::ScreenElement& row) const {
@@ -232,14 +294,8 @@ std::string ScreenWalker::rowKind(const display::ScreenElement& row) const {
   std::ostringstream kind;
   kind << view.get() << "|" << (cell ? display::reading::className(*cell) : std::string()) << "|"
        << std::count(row.label.begin(), row.label.end(), '|');
-  // The list's state: the chosen segment or button of the screen (领卡记录 or 退卡记录, an order
-  // state). The rows of another state are other things, though their words are shaped alike.
-  for (const auto& e : interpreter_.screen().elements) {
-    if ((e.kind == Kind::Segment || e.kind == Kind::Button) && e.label.find(display::reading::kChosen) != std::string::npos &&
-        !within<platform::TabBar>(e.view.lock())) {
-      kind << "|state " << e.label;
-    }
-  }
+  // The rows of another state are other things, though their words are shaped alike.
+  kind << "|" << state();
   if (cell) {
     for (const auto& e : interpreter_.screen().elements) {
       auto inner = e.view.lock();
@@ -293,7 +349,7 @@ void ScreenWalker::explore(int depth) {
   auto share = [&] {
     if (depth > 0) return;
     std::map<Kind, int> ordinal;
-    for (const auto& e : interpreter_.screen().elements) shared.insert(keyAt(e, ordinal[e.kind]++, pages));
+    for (const auto& e : interpreter_.screen().elements) shared.insert(keyOf(e, ordinal[e.kind]++, pages));
   };
   share();
   for (int round = 0; round < kTriesPerScreen && !spent(); ++round) {
@@ -304,12 +360,17 @@ void ScreenWalker::explore(int depth) {
     // search under way covers its list); then, once words were typed, the buttons again, as a
     // form's button sends what its fields hold. A form's 保存 in the bar closes it: it waits until
     // the rows of every page were tried.
-    for (const Phase phase : {Phase::Opens, Phase::Words, Phase::Filled}) {
+    for (const Phase phase : {Phase::Opens, Phase::States, Phase::Words, Phase::Filled}) {
       if (phase == Phase::Filled && !typed) break;
       std::map<Kind, int> ordinal;
       for (const auto& e : interpreter_.screen().elements) {
         const int nth = ordinal[e.kind]++;
         const bool placed = e.takesText() || e.kind == Kind::Picker || e.kind == Kind::Switch;
+        // A state chooser (领卡记录/退卡记录, an order state) waits until the rows of the state shown
+        // were tried; the state chosen is not chosen again.
+        const bool chooser = choosesState(e);
+        if (chooser && e.label.find(display::reading::kChosen) != std::string::npos) continue;
+        if ((phase == Phase::States) != chooser) continue;
         if (phase == Phase::Opens && placed) continue;
         if (phase == Phase::Words && !placed) continue;
         // Of the buttons, those that opened a screen did what they do already.
@@ -322,7 +383,7 @@ void ScreenWalker::explore(int depth) {
             !here.tabRoot) {
           continue;
         }
-        key = (phase == Phase::Filled ? "filled|" : "") + keyAt(e, nth, pages);
+        key = (phase == Phase::Filled ? "filled|" : "") + keyOf(e, nth, pages);
         if (tried.count(key)) continue;
         // Of the first screen, this part's share.
         if (shared.count(key) && (offered++ % parts_) != part_) {

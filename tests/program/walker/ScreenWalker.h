@@ -89,6 +89,13 @@ class ScreenWalker {
   // What tells an element from the others of its screen across prints (`nth`: its place among
   // the elements of its kind; `page`: how far the screen's list was moved on).
   static std::string keyAt(const platform::screen::ScreenElement& element, int nth, int page);
+  // Whether the element chooses the state a list shows (a segment, one of a row of buttons of which
+  // one is chosen), and the state chosen now.
+  bool choosesState(const platform::screen::ScreenElement& element) const;
+  std::string state() const;
+  // The key the walk tries an element by: its place or label, a chooser by its words, a row with
+  // the state shown.
+  std::string keyOf(const platform::screen::ScreenElement& element, int nth, int page) const;
   // What tells a kind of row from the other rows of the screen (docs/program.md, "The walk").
   std::string rowKind(const platform::screen::ScreenElement& row) const;
 
