@@ -225,14 +225,14 @@ void ScreenWalker::noteReached() {
   if (reached_.insert(now.cls).second) report_ << "reached: " << now.cls << " | " << now.title << "\n";
   // A screen shown inside this one (a page of its list, a search's results, a drop-down) is
   // reached when its view shows.
-  std::vector<std::shared_ptr<platform::ViewController>> within{now.top.lock()};
-  while (!within.empty()) {
-    auto c = within.back();
-    within.pop_back();
+  std::vector<std::shared_ptr<platform::ViewController>> shown{now.top.lock()};
+  while (!shown.empty()) {
+    auto c = shown.back();
+    shown.pop_back();
     if (!c) continue;
     for (const auto& child : c->childViewControllers()) {
       if (!child->isViewLoaded() || !child->view()->window() || !child->view()->isVisibleInTree()) continue;
-      within.push_back(child);
+      shown.push_back(child);
       const auto cls = display::reading::className(*child);
       if (reached_.insert(cls).second) report_ << "reached: " << cls << " | (inside " << now.cls << ")\n";
     }
@@ -666,9 +666,11 @@ bool ScreenWalker::walkTab(std::size_t tab, int part, int parts) {
   return true;
 }
 
-bool ScreenWalker::walkRoad(std::size_t tab, const std::vector<std::string>& road, const std::string& cls) {
+bool ScreenWalker::walkRoad(std::size_t tab, const std::vector<std::string>& road, const std::string& cls, int part, int parts) {
   walkingTab_ = true;
   tab_ = tab;
+  part_ = part;
+  parts_ = parts;
   if (!signIn() || !chooseTab()) {
     report_ << "no tab " << tab << "\n";
     return false;

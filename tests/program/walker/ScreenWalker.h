@@ -39,10 +39,10 @@ class ScreenWalker {
   // there is no such tab.
   bool walkTab(std::size_t tab, int part = 0, int parts = 1);
   // Signs in, takes the road (the commands a person types from the first screen of the tab at
-  // `tab`) and walks from the screen it ends at, of class `cls`: a busy screen's walk gets a
-  // session of its own. False, said in the report, when a command of the road is refused or it
+  // `tab`) and walks from the screen it ends at, of class `cls` (of its elements, the `part`th
+  // share of `parts`, as a tab's): a busy screen's walk gets a session of its own. False, said in the report, when a command of the road is refused or it
   // ends elsewhere.
-  bool walkRoad(std::size_t tab, const std::vector<std::string>& road, const std::string& cls);
+  bool walkRoad(std::size_t tab, const std::vector<std::string>& road, const std::string& cls, int part = 0, int parts = 1);
   // A screen class walked by a session of its own: reached, noted and left, not walked here.
   void walkApart(const std::string& cls) { explored_.insert(cls); }
   // The end line: how many actions, how long, and what stopped the walk.

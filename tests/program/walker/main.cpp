@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: merchant-walker (--session N [--part P --parts N] | --road NAME) [--roads FILE] [--actions N] [--seconds N]\n"
+    "usage: merchant-walker (--session N | --road NAME) [--part P --parts N] [--roads FILE] [--actions N] [--seconds N]\n"
     "  session 0 walks the guide signed out; session N signs in and walks the Nth tab (of its first\n"
     "  screen's elements, every Nth from P: parts of a tab walk side by side); a road signs in, takes\n"
     "  the road NAME of FILE and walks from where it ends. The screens FILE's roads lead to are walked\n"
@@ -28,13 +28,14 @@ bool number(const std::string& text, int& value) {
   return ec == std::errc() && end == text.data() + text.size() && value >= 0;
 }
 
-// The roads file: each road's "@NAME TAB CLASS" line (the tab it starts from, the screen class it
-// ends at), then its commands, one a line, up to an empty line ('#' lines are comments). A command
+// The roads file: each road's "@NAME TAB CLASS [PARTS]" line (the tab it starts from, the screen
+// class it ends at, and in how many parts walk.sh walks it), then its commands, one a line, up to an empty line ('#' lines are comments). A command
 // after "once " is what only the first taking of the road meets (a prompt shown once a day).
 struct Road {
   std::string name;
   int tab = 0;
   std::string cls;
+  int parts = 1;
   std::vector<std::string> commands;
 };
 
@@ -51,7 +52,9 @@ std::optional<std::vector<Road>> readRoads(const std::string& file) {
       Road road;
       std::istringstream head(line.substr(1));
       std::string tab;
+      std::string parts;
       if (!(head >> road.name >> tab >> road.cls) || !number(tab, road.tab) || road.tab < 1) return std::nullopt;
+      if (head >> parts && (!number(parts, road.parts) || road.parts < 1)) return std::nullopt;
       roads.push_back(road);
       open = true;
     } else if (open) {
@@ -124,7 +127,7 @@ int main(int argc, char** argv) {
     // A screen a road leads to is walked by that road's session only.
     for (const auto& r : known) walker.walkApart(r.cls);
     if (road) {
-      walker.walkRoad(static_cast<std::size_t>(road->tab - 1), road->commands, road->cls);
+      walker.walkRoad(static_cast<std::size_t>(road->tab - 1), road->commands, road->cls, part, parts);
     } else if (session == 0) {
       walker.walkSignedOut();
     } else {
