@@ -653,18 +653,7 @@ void ScreenWalker::walkSignedOut() {
   explore(0);
 }
 
-bool ScreenWalker::walkTab(std::size_t tab, int part, int parts) {
-  walkingTab_ = true;
-  tab_ = tab;
-  part_ = part;
-  parts_ = parts;
-  if (!signIn() || !chooseTab()) {
-    report_ << "no tab " << tab << "\n";
-    return false;
-  }
-  explore(0);
-  return true;
-}
+bool ScreenWalker::walkTab(std::size_t tab, int part, int parts) { return walkRoad(tab, {}, {}, part, parts); }
 
 bool ScreenWalker::walkRoad(std::size_t tab, const std::vector<std::string>& road, const std::string& cls, int part, int parts) {
   walkingTab_ = true;
@@ -686,7 +675,8 @@ bool ScreenWalker::walkRoad(std::size_t tab, const std::vector<std::string>& roa
     // `back`: without what only its first taking meets.
     if (!once) road_.push_back(step);
   }
-  if (const auto end = look(); end.cls != cls || end.alert) {
+  // A tab's walk (no road) starts from wherever the tab opens.
+  if (const auto end = look(); !road.empty() && (end.cls != cls || end.alert)) {
     report_ << "broken road: it ends at " << end.cls << (end.alert ? " under an alert" : "") << ", not " << cls << "\n";
     return false;
   }
