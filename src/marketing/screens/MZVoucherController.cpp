@@ -95,6 +95,8 @@ void MZVoucherController::viewDidLoad() {
     const auto bounds = view()->bounds();
     view()->addSubview(headView);
     tableView->setFrame(platform::Rect(0, kHeaderHeight, bounds.width(), bounds.height() - kHeaderHeight));
+    // A voucher scrolled on shows only below the bar: the part above is not drawn under it.
+    tableView->setClipsToBounds(true);
   }
   if (voucherViewType == 1) {
     setTitle("选择优惠");

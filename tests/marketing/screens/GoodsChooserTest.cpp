@@ -686,6 +686,22 @@ TEST_F(GoodsPreview, RowsShowTheirDeleteControlAndNoTick) {
   EXPECT_EQ(idsOf(*chooser->selectedProducts), (std::vector<std::int32_t>{2}));
 }
 
+TEST_F(GoodsPreview, EachRowsDeleteControlIsInSightWhereTheChooserHadItsTick) {
+  // The preview's list edits, as the chooser's does; its rows have no tick column to lay over
+  // their delete controls.
+  for (int use : {kMarketProductVoucher, kMarketProductBrochure}) {
+    SCOPED_TRACE(use);
+    ASSERT_TRUE(openPreview(use, {}, {1, 2}));
+    EXPECT_FALSE(row(0)->checkImageView() && row(0)->checkImageView()->alpha() > 0);
+    const auto screen = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+    ASSERT_TRUE(ui::tap(*row(1)->deleteControl));
+    EXPECT_EQ(preview->tagProducts.size(), 1u);
+    nav->popToViewController(root, false);
+    settle();
+  }
+}
+
 TEST_F(GoodsPreview, SavingHandsTheChoiceToTheCallerAndReturnsThere) {
   ASSERT_TRUE(openPreview(kMarketProductVoucher, {}, {2, 4}));
   ASSERT_TRUE(ui::tap(*preview->saveButton));

@@ -184,6 +184,21 @@ TEST_F(VoucherList, TheStateTabsAndTheFirstVoucherStartBelowTheBar) {
   }
 }
 
+// Scrolled on, a voucher passes under the state tabs: the list shows and reads only its part below
+// them, not the part the tabs and the bar lie over.
+TEST_F(VoucherList, AVoucherScrolledUnderTheStateTabsShowsOnlyItsPartBelowThem) {
+  http->on("POST", kUnstarted).json(voucherPage("promocards", 1, 3));
+  open(0);
+  auto table = list->tableView;
+  const double bottom = table->contentSize().height - table->bounds().height();
+  ASSERT_GT(bottom, 0);
+  // The first voucher's foot still shows below the tabs.
+  table->setContentOffset({0, std::min(bottom, mztest::ui::windowBottom(*cell(0)) - mztest::ui::windowTop(*cell(0)) - 20)});
+  settle();
+  const auto screen = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+}
+
 // A reader of the screen is told which state is shown and which voucher is drawn grey.
 TEST_F(VoucherList, TheShownStateAndAnInvalidatedVoucherAreMarkedForAReader) {
   http->on("POST", kUnstarted).json(voucherPage("promocards", 1, 1));

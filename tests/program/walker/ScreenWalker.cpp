@@ -21,7 +21,7 @@ namespace {
 constexpr int kTriesPerScreen = 90;
 constexpr int kPages = 8;
 
-enum class Phase { Opens, Words, Filled };
+enum class Phase { Opens, States, Words, Filled };
 
 // The words of a row with its figures as one mark: rows that differ only in counts, prices, dates
 // or numbers are one shape.
@@ -55,6 +55,22 @@ bool within(const std::shared_ptr<platform::View>& view) {
     if (dynamic_cast<T*>(v.get())) return true;
   }
   return false;
+}
+
+// The buttons that end a form (send it and close it, or move it on a step): tapped after all its
+// rows, on all its pages, were tried. 确定 and 完成 end a form from its bar; below a list they may
+// confirm a choice on the way.
+bool finishes(const display::ScreenElement& e) {
+  static const std::set<std::string> kInBar = {"保存", "完成", "确定", "提交"};
+  static const std::set<std::string> kAnywhere = {"保存", "提交", "下一步"};
+  if (e.kind != Kind::Button) return false;
+  return kAnywhere.count(e.label) || (kInBar.count(e.label) && within<platform::NavigationBar>(e.view.lock()));
+}
+
+std::string said(const platform::screen::AlertInfo& alert) {
+  std::string out = alert.title + "|" + alert.message;
+  for (const auto& b : alert.buttons) out += "|" + b;
+  return out;
 }
 
 std::string inQuotes(const std::string& text) {
@@ -159,10 +175,20 @@ bool ScreenWalker::act(const std::string& command) {
   ++actions_;
   const auto before = look();
   report_ << "do: " << command << "  (in " << before.cls << " \"" << before.title << "\")\n" << std::flush;
+  auto screen = before.top.lock();
+  const auto children = screen ? screen->childViewControllers() : std::vector<std::shared_ptr<platform::ViewController>>{};
   auto ran = interpreter_.perform(command);
   interpreter_.showScreen();
   noteOutput(command);
   noteReached();
+  if (screen && look().cls.empty()) {
+    // A window laid over the whole screen (a code shown full size) is the screen's new child's.
+    for (const auto& child : screen->childViewControllers()) {
+      if (std::find(children.begin(), children.end(), child) != children.end()) continue;
+      const auto cls = display::reading::className(*child);
+      if (reached_.insert(cls).second) report_ << "reached: " << cls << " | (a window over the screen)\n";
+    }
+  }
   if (!ran) {
     report_ << "refused: " << command << " | " << ran.error().message.substr(0, ran.error().message.find("; ")) << " | in "
             << before.cls << "\n"
@@ -195,8 +221,22 @@ void ScreenWalker::noteOutput(const std::string& command) {
 
 void ScreenWalker::noteReached() {
   const auto now = look();
-  if (now.cls.empty() || !reached_.insert(now.cls).second) return;
-  report_ << "reached: " << now.cls << " | " << now.title << "\n";
+  if (now.cls.empty()) return;
+  if (reached_.insert(now.cls).second) report_ << "reached: " << now.cls << " | " << now.title << "\n";
+  // A screen shown inside this one (a page of its list, a search's results, a drop-down) is
+  // reached when its view shows.
+  std::vector<std::shared_ptr<platform::ViewController>> shown{now.top.lock()};
+  while (!shown.empty()) {
+    auto c = shown.back();
+    shown.pop_back();
+    if (!c) continue;
+    for (const auto& child : c->childViewControllers()) {
+      if (!child->isViewLoaded() || !child->view()->window() || !child->view()->isVisibleInTree()) continue;
+      shown.push_back(child);
+      const auto cls = display::reading::className(*child);
+      if (reached_.insert(cls).second) report_ << "reached: " << cls << " | (inside " << now.cls << ")\n";
+    }
+  }
 }
 
 std::string ScreenWalker::keyAt(const display::ScreenElement& e, int nth, int page) {
@@ -204,6 +244,44 @@ std::string ScreenWalker::keyAt(const display::ScreenElement& e, int nth, int pa
   // place on the page of the list in view.
   const bool placed = e.takesText() || e.kind == Kind::Picker || e.kind == Kind::Switch;
   return std::to_string(static_cast<int>(e.kind)) + "|" + (placed ? std::to_string(page) + "." + std::to_string(nth) : e.label);
+}
+
+bool ScreenWalker::choosesState(const display::ScreenElement& e) const {
+  if (e.kind == Kind::Segment) return true;
+  if (e.kind != Kind::Button) return false;
+  auto view = e.view.lock();
+  if (!view || within<platform::TabBar>(view)) return false;
+  if (e.label.find(display::reading::kChosen) != std::string::npos) return true;
+  // A button beside a chosen one is one of a row of states.
+  for (const auto& other : interpreter_.screen().elements) {
+    if (other.kind != Kind::Button || other.label.find(display::reading::kChosen) == std::string::npos) continue;
+    auto chosen = other.view.lock();
+    if (chosen && chosen->superview() && chosen->superview() == view->superview()) return true;
+  }
+  return false;
+}
+
+std::string ScreenWalker::state() const {
+  std::string out;
+  for (const auto& e : interpreter_.screen().elements) {
+    if ((e.kind == Kind::Segment || e.kind == Kind::Button) && e.label.find(display::reading::kChosen) != std::string::npos &&
+        !within<platform::TabBar>(e.view.lock())) {
+      out += "state " + e.label + "|";
+    }
+  }
+  return out;
+}
+
+std::string ScreenWalker::keyOf(const display::ScreenElement& e, int nth, int page) const {
+  // A state chooser goes by its words without the chosen mark: chosen or not, it is one.
+  if (choosesState(e)) {
+    auto label = e.label;
+    if (const auto at = label.find(display::reading::kChosen); at != std::string::npos) label.erase(at);
+    return "state|" + label;
+  }
+  // A row goes with the state shown: the same words in another state are another row.
+  if (e.kind == Kind::Row || e.kind == Kind::Item) return keyAt(e, nth, page) + "|" + state();
+  return keyAt(e, nth, page);
 }
 
 std::string ScreenWalker::rowKind(const display::ScreenElement& row) const {
@@ -216,6 +294,8 @@ std::string ScreenWalker::rowKind(const display::ScreenElement& row) const {
   std::ostringstream kind;
   kind << view.get() << "|" << (cell ? display::reading::className(*cell) : std::string()) << "|"
        << std::count(row.label.begin(), row.label.end(), '|');
+  // The rows of another state are other things, though their words are shaped alike.
+  kind << "|" << state();
   if (cell) {
     for (const auto& e : interpreter_.screen().elements) {
       auto inner = e.view.lock();
@@ -256,17 +336,20 @@ void ScreenWalker::explore(int depth) {
   std::set<std::string> opened;  // the labels of the buttons that opened a screen
   // Rows by kind: the places each kind's rows led to, in turn.
   std::map<std::string, std::vector<std::string>> ledTo;
+  std::set<std::string> rowTitles;
   int offered = 0;
   int pages = 0;
   bool dragged = false;
   bool typed = false;
+  bool closing = false;  // all else was tried: the bar's buttons that end a form are tapped now
+  int sheetsClosed = 0;
   // The first screen is shared out among the parts by the elements its list shows, page by page;
   // what shows later (a menu it opens) is every part's, so that it is closed again.
   std::set<std::string> shared;
   auto share = [&] {
     if (depth > 0) return;
     std::map<Kind, int> ordinal;
-    for (const auto& e : interpreter_.screen().elements) shared.insert(keyAt(e, ordinal[e.kind]++, pages));
+    for (const auto& e : interpreter_.screen().elements) shared.insert(keyOf(e, ordinal[e.kind]++, pages));
   };
   share();
   for (int round = 0; round < kTriesPerScreen && !spent(); ++round) {
@@ -275,17 +358,24 @@ void ScreenWalker::explore(int depth) {
     std::string key;
     // What opens screens first; words and wheels next, as they may change the screen's state (a
     // search under way covers its list); then, once words were typed, the buttons again, as a
-    // form's button sends what its fields hold.
-    for (const Phase phase : {Phase::Opens, Phase::Words, Phase::Filled}) {
+    // form's button sends what its fields hold. A form's 保存 in the bar closes it: it waits until
+    // the rows of every page were tried.
+    for (const Phase phase : {Phase::Opens, Phase::States, Phase::Words, Phase::Filled}) {
       if (phase == Phase::Filled && !typed) break;
       std::map<Kind, int> ordinal;
       for (const auto& e : interpreter_.screen().elements) {
         const int nth = ordinal[e.kind]++;
         const bool placed = e.takesText() || e.kind == Kind::Picker || e.kind == Kind::Switch;
+        // A state chooser (领卡记录/退卡记录, an order state) waits until the rows of the state shown
+        // were tried; the state chosen is not chosen again.
+        const bool chooser = choosesState(e);
+        if (chooser && e.label.find(display::reading::kChosen) != std::string::npos) continue;
+        if ((phase == Phase::States) != chooser) continue;
         if (phase == Phase::Opens && placed) continue;
         if (phase == Phase::Words && !placed) continue;
         // Of the buttons, those that opened a screen did what they do already.
         if (phase == Phase::Filled && (e.kind != Kind::Button || opened.count(e.label))) continue;
+        if (!closing && finishes(e)) continue;
         auto view = e.view.lock();
         // Tabs are chosen by the walk of each tab; the bar's back button is `back`.
         if (within<platform::TabBar>(view)) continue;
@@ -293,7 +383,7 @@ void ScreenWalker::explore(int depth) {
             !here.tabRoot) {
           continue;
         }
-        key = (phase == Phase::Filled ? "filled|" : "") + keyAt(e, nth, pages);
+        key = (phase == Phase::Filled ? "filled|" : "") + keyOf(e, nth, pages);
         if (tried.count(key)) continue;
         // Of the first screen, this part's share.
         if (shared.count(key) && (offered++ % parts_) != part_) {
@@ -317,8 +407,18 @@ void ScreenWalker::explore(int depth) {
     if (!next) {
       // All in view was tried: the list moves on a page, and at its end is dragged past it (what
       // loads on). A road taken again to what lies there moves it so too.
-      if (!pageOn(here, pages, dragged)) break;
-      share();
+      // A sheet laid over the screen (a wheel of dates) hides the rows under it: all in it tried,
+      // it is closed by its cancel and the rows are tried on.
+      if (sheetsClosed < kPages && closeSheet()) {
+        ++sheetsClosed;
+        continue;
+      }
+      if (pageOn(here, pages, dragged)) {
+        share();
+        continue;
+      }
+      if (closing) break;
+      closing = true;
       continue;
     }
     tried.insert(key);
@@ -332,7 +432,20 @@ void ScreenWalker::explore(int depth) {
     const Look now = look();
     // A screen goes by its class and title: a menu's rows open pages of one class (a web page)
     // under titles of their own.
-    if (row) ledTo[kind].push_back(now.alert ? "alert " + now.alert->title : same(now, here) ? "" : "screen " + now.cls + " " + now.title);
+    // An alert goes by all it says: a form's rows each ask their own question, often untitled.
+    // A sheet laid over the screen is the row's own question (a form's date wheel), not nothing.
+    // A form's row tried again under its new value ("分组 | 热销") is no other row of its kind.
+    if (row && rowTitles.insert(kind + "|" + label.substr(0, label.find(" | "))).second) {
+      ledTo[kind].push_back(now.alert            ? "alert " + said(*now.alert)
+                            : !same(now, here)   ? "screen " + now.cls + " " + now.title
+                            : sheetShown()       ? "sheet " + label
+                                                 : "");
+    }
+    if (closing && same(now, here) && !now.alert && now.title != here.title) {
+      // A form's next step in the same screen: its rows are tried before its own buttons that end it.
+      closing = false;
+      here.title = now.title;
+    }
     if (button && !now.alert && !same(now, here)) opened.insert(label);
     follow(command, here, depth);
   }
@@ -461,6 +574,20 @@ bool ScreenWalker::returnTo(Look& here) {
   return true;
 }
 
+bool ScreenWalker::sheetShown() const {
+  const auto text = interpreter_.screen().text();
+  return text.rfind("sheet:\n", 0) == 0 || text.find("\nsheet:\n") != std::string::npos;
+}
+
+bool ScreenWalker::closeSheet() {
+  if (!sheetShown()) return false;
+  const auto text = interpreter_.screen().text();
+  for (const char* title : {"取消", "关闭"}) {
+    if (interpreter_.screen().find(title)) return act(std::string("tap ") + title) && interpreter_.screen().text() != text;
+  }
+  return false;
+}
+
 bool ScreenWalker::closeWithoutBack(const Look& now) {
   // What a person closes by its own button, or (a picture laid over the whole window, no screen
   // under a bar) by a tap on it.
@@ -526,13 +653,31 @@ void ScreenWalker::walkSignedOut() {
   explore(0);
 }
 
-bool ScreenWalker::walkTab(std::size_t tab, int part, int parts) {
+bool ScreenWalker::walkTab(std::size_t tab, int part, int parts) { return walkRoad(tab, {}, {}, part, parts); }
+
+bool ScreenWalker::walkRoad(std::size_t tab, const std::vector<std::string>& road, const std::string& cls, int part, int parts) {
   walkingTab_ = true;
   tab_ = tab;
   part_ = part;
   parts_ = parts;
   if (!signIn() || !chooseTab()) {
     report_ << "no tab " << tab << "\n";
+    return false;
+  }
+  road_.clear();
+  for (const auto& step : road) {
+    const bool once = step.rfind("once ", 0) == 0;
+    if (!act(once ? step.substr(5) : step)) {
+      report_ << "broken road: " << step << "\n";
+      return false;
+    }
+    // The road is taken again from the tab's first screen where its end cannot be reached by
+    // `back`: without what only its first taking meets.
+    if (!once) road_.push_back(step);
+  }
+  // A tab's walk (no road) starts from wherever the tab opens.
+  if (const auto end = look(); !road.empty() && (end.cls != cls || end.alert)) {
+    report_ << "broken road: it ends at " << end.cls << (end.alert ? " under an alert" : "") << ", not " << cls << "\n";
     return false;
   }
   explore(0);

@@ -38,6 +38,13 @@ class ScreenWalker {
   // elements only every `parts`th from `part` (so parts of one tab walk side by side). False when
   // there is no such tab.
   bool walkTab(std::size_t tab, int part = 0, int parts = 1);
+  // Signs in, takes the road (the commands a person types from the first screen of the tab at
+  // `tab`) and walks from the screen it ends at, of class `cls` (of its elements, the `part`th
+  // share of `parts`, as a tab's): a busy screen's walk gets a session of its own. False, said in the report, when a command of the road is refused or it
+  // ends elsewhere.
+  bool walkRoad(std::size_t tab, const std::vector<std::string>& road, const std::string& cls, int part = 0, int parts = 1);
+  // A screen class walked by a session of its own: reached, noted and left, not walked here.
+  void walkApart(const std::string& cls) { explored_.insert(cls); }
   // The end line: how many actions, how long, and what stopped the walk.
   void finish();
 
@@ -69,6 +76,9 @@ class ScreenWalker {
   bool answerAlert(const std::string& command, Look& here, int depth);
   bool enter(const std::vector<std::string>& road, Look& here, int depth);
   bool returnTo(Look& here);
+  // Whether a sheet (a view with elements of its own) lies over the screen; closes it by its cancel.
+  bool sheetShown() const;
+  bool closeSheet();
   // Closes what has no back: its cancel or close button, or a picture over the whole window.
   bool closeWithoutBack(const Look& now);
   // Back to the first screen of the walked tab, signing in again when the session ended.
@@ -79,6 +89,13 @@ class ScreenWalker {
   // What tells an element from the others of its screen across prints (`nth`: its place among
   // the elements of its kind; `page`: how far the screen's list was moved on).
   static std::string keyAt(const platform::screen::ScreenElement& element, int nth, int page);
+  // Whether the element chooses the state a list shows (a segment, one of a row of buttons of which
+  // one is chosen), and the state chosen now.
+  bool choosesState(const platform::screen::ScreenElement& element) const;
+  std::string state() const;
+  // The key the walk tries an element by: its place or label, a chooser by its words, a row with
+  // the state shown.
+  std::string keyOf(const platform::screen::ScreenElement& element, int nth, int page) const;
   // What tells a kind of row from the other rows of the screen (docs/program.md, "The walk").
   std::string rowKind(const platform::screen::ScreenElement& row) const;
 

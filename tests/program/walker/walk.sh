@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The walk: each session runs merchant-walker against a fresh local platform with a fresh MZ_HOME
-# and the witness on (MZ_CHECK=1), all sessions at once; then their reports are judged together.
-# Fails on any warning, a log error, a session that crashed or ran
+# and the witness on (MZ_CHECK=1), WALK_JOBS sessions at once; then their reports are judged
+# together. Fails on any warning, a log error, a road that broke, a session that crashed or ran
 # out of time, a screen class reached.txt holds that no session reached, and a screen class the code
 # defines that was neither reached nor given a reason in unreached.txt.
 # Usage: walk.sh MERCHANT_WALKER LOCAL_PLATFORM DATA_DIR SOURCE_DIR
-# A session is "0" (the guide, signed out) or "TAB/PART/PARTS": the tab (from 1), walked from this
-# part's share of its first screen's elements. WALK_SESSIONS, WALK_ACTIONS and WALK_SECONDS (each
-# session's bounds) change the walk; WALK_KEEP=DIR keeps every session's report and log there.
+# A session is "0" (the guide, signed out), "TAB/PART/PARTS": the tab (from 1), walked from this
+# part's share of its first screen's elements, or "@NAME/PART/PARTS": the road NAME of roads.txt
+# taken, and the walk from the screen it ends at (this part's share of its elements).
+# WALK_SESSIONS, WALK_ACTIONS and WALK_SECONDS (each session's bounds) and WALK_JOBS (how many run
+# at once: the cores) change the walk; WALK_KEEP=DIR keeps every session's report and log there.
 set -uo pipefail
 walker=$1 platform=$2 data=$3 source=$4
 lists=$(dirname "$0")
-sessions=${WALK_SESSIONS:-0 1/0/8 1/1/8 1/2/8 1/3/8 1/4/8 1/5/8 1/6/8 1/7/8 2/0/3 2/1/3 2/2/3 3/0/3 3/1/3 3/2/3 4/0/5 4/1/5 4/2/5 4/3/5 4/4/5}
+sessions=${WALK_SESSIONS:-$(awk '/^@/ { n = $4 ? $4 : 1; for (p = 0; p < n; p++) print $1 "/" p "/" n }' "$lists/roads.txt") 1/0/4 1/1/4 1/2/4 1/3/4 2/0/3 2/1/3 2/2/3 3/0/3 3/1/3 3/2/3 4/0/5 4/1/5 4/2/5 4/3/5 4/4/5 0}
 actions=${WALK_ACTIONS:-300}
 seconds=${WALK_SECONDS:-600}
 
@@ -19,9 +21,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/walk.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 session() {
-  local n=$1 dir=$work/session-${1//\//-} platform_pid status=0 tab part=0 parts=1
+  local n=$1 dir=$work/session-${1//\//-} platform_pid status=0 tab part=0 parts=1 which
   IFS=/ read -r tab part parts <<<"$n"
   parts=${parts:-1} part=${part:-0}
+  which=(--session "$tab" --part "$part" --parts "$parts")
+  [ "${n#@}" != "$n" ] && which=(--road "${tab#@}" --part "$part" --parts "$parts")
   mkdir -p "$dir"
   "$platform" --data "$data" --env-file "$dir/env" >"$dir/platform-out" 2>"$dir/platform-log" &
   platform_pid=$!
@@ -33,7 +37,7 @@ session() {
   if [ -s "$dir/env" ]; then
     # shellcheck disable=SC1091
     (. "$dir/env" && MZ_CHECK=1 MZ_HOME="$dir/home" timeout $((seconds + 120)) \
-       "$walker" --session "$tab" --part "$part" --parts "$parts" --actions "$actions" --seconds "$seconds" >"$dir/report" 2>"$dir/stderr") || status=$?
+       "$walker" "${which[@]}" --roads "$lists/roads.txt" --actions "$actions" --seconds "$seconds" >"$dir/report" 2>"$dir/stderr") || status=$?
   else
     echo "the local platform did not start" >"$dir/stderr"
     status=125
@@ -43,7 +47,12 @@ session() {
   wait "$platform_pid" 2>/dev/null
 }
 
-for n in $sessions; do session "$n" & done
+# At most WALK_JOBS sessions at once (the cores): more only share them, and slow each past its bound.
+jobs_at_once=${WALK_JOBS:-$(nproc)}
+for n in $sessions; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n; done
+  session "$n" &
+done
 wait
 
 failed=0
@@ -79,6 +88,11 @@ grep -h '^warning: ' $reports | sort -u >"$work/warnings"
 if [ -s "$work/warnings" ]; then
   echo "walk: warnings:"
   cat "$work/warnings"
+  failed=1
+fi
+# shellcheck disable=SC2086
+if grep -h '^broken road: ' $reports | grep .; then
+  echo "walk: a road of roads.txt no longer leads where it did (above)"
   failed=1
 fi
 # shellcheck disable=SC2086

@@ -388,6 +388,9 @@ void MZProductListViewController::scrollTableView(bool showTop) {
   } else {
     return;
   }
+  // The field scrolled away lies under the navigation bar: hidden there, it is neither read nor
+  // in a finger's way.
+  searchBar_->setHidden(topSpace_ < 0);
   reloadScrollItemsHeight();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/PopoverMenu.h"
+#include "platform/ui/ScreenText.h"
 
 #include "tests/support/SessionSupport.h"
 
@@ -169,6 +170,24 @@ TEST_F(GoodsManagement, TheFieldAndTabsLieBelowTheBarAndTheScreenReachesTheBotto
   EXPECT_GE(ui::windowTop(*list()->tableView()), bar);
   EXPECT_EQ(ui::windowBottom(*screen->view()), window->bounds().height());
   EXPECT_EQ(ui::windowBottom(*screen->addProductView()), window->bounds().height());
+}
+
+// Scrolled down, the list takes the search field's place: the field goes up out of the screen,
+// not under the navigation bar, where it would be read and could not be touched.
+TEST_F(GoodsManagement, TheSearchFieldScrolledAwayIsNotLeftUnderTheBar) {
+  http->on("POST", onSale()).json(goodsPage(1, 18));
+  open();
+  auto table = list()->tableView();
+  ASSERT_GT(table->contentSize().height, table->bounds().height() + 200);
+  table->setContentOffset({0, 200});
+  mztest::settle();
+  ASSERT_LT(ui::windowTop(*screen->searchBar()), ui::windowBottom(*navigation->navigationBar()));
+  const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  for (const auto& warning : shown.warnings) EXPECT_EQ(warning.find("搜索商品"), std::string::npos) << warning;
+  EXPECT_EQ(shown.text().find("搜索商品"), std::string::npos) << shown.text();
+  table->setContentOffset({0, 0});
+  mztest::settle();
+  EXPECT_GE(ui::windowTop(*screen->searchBar()), ui::windowBottom(*navigation->navigationBar()));
 }
 
 TEST_F(GoodsManagement, AnEmptyOrFailedPageShowsItsTextAndKeepsWhatItHad) {
