@@ -110,10 +110,6 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
        "[Button] is on no screen a person sees"},
       {"RankScreensTest.TheGoodsRankingDropsAnEarlierPeriodsAnswerAndReopensFromTheStore",
        "[Button \"90天\"] is covered by MZProgressHUD"},
-      {"SendChooseUserWay.APlatformUserGetsTheLineInTheChatOnTheCustomersTabFromAPushedOrAPresentedOpener",
-       "[row 0.0 of TableView] is on no screen a person sees"},
-      {"SendChooseUserWay.NoMainTabBarBelowOpensNothingAndLeavesTheLine",
-       "[row 0.0 of TableView] is on no screen a person sees"},
   };
   return tests;
 }
