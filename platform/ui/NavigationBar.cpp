@@ -25,23 +25,6 @@ class BackButton : public Button {
 
 }  // namespace
 
-std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item) {
-  if (auto custom = item->customView()) return custom;
-  auto b = std::make_shared<Button>(ButtonType::System);
-  b->setTitle(item->title());
-  if (item->image()) b->setImage(item->image());
-  b->setImageEdgeInsets(item->imageInsets());
-  b->setEnabled(item->isEnabled());
-  b->setTag(item->tag());
-  if (!item->accessibilityLabel().empty()) accessibility::setLabel(*b, item->accessibilityLabel());
-  std::weak_ptr<BarButtonItem> weakItem = item;
-  b->addAction(kTouchUpInside, [weakItem](Control&) {
-    if (auto i = weakItem.lock(); i && i->action()) i->action()(*i);
-  });
-  b->sizeToFit();
-  return b;
-}
-
 void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::function<void()> onBack) {
   // The parts shown until now stay alive until the next change: a bar button whose own action
   // changes the items is still running when it leaves the bar.
@@ -70,8 +53,8 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
     backButton_->setFrame(Rect(0, 0, backButton_->frame().width(), Screen::kNavigationBarHeight));
     addSubview(backButton_);
   }
-  for (const auto& item : top->leftBarButtonItems()) left_.push_back(viewForItem(item));
-  for (const auto& item : top->rightBarButtonItems()) right_.push_back(viewForItem(item));
+  for (const auto& item : top->leftBarButtonItems()) left_.push_back(makeBarItemView(item));
+  for (const auto& item : top->rightBarButtonItems()) right_.push_back(makeBarItemView(item));
   for (const auto& v : left_) addSubview(v);
   for (const auto& v : right_) addSubview(v);
   if (auto tv = top->titleView()) {

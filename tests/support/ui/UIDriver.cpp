@@ -100,8 +100,6 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
   static const std::map<std::string_view, std::string_view> tests = {
       {"ApplicationTest.TheMoneyGoesToTheAccountConfirmedWhateverTheListSaysSince",
        "[TextField \"最多可转出200000.01元\"] is covered by MZProgressHUD"},
-      {"CropTest.SkippingGoingBackAndResetWithTheBottomToolbar",
-       "no navigation bar in the key window shows the bar button item \"\""},
       {"DescriptionEditor.DoneHandsBackTheHtmlAndItsLocalPictures",
        "[Button] is on no screen a person sees"},
       {"EditorTest.TextColourToolSendsTheChosenColour",
@@ -165,7 +163,7 @@ bool tap(platform::Control& control) { return reaches(control, "tap") && control
 bool tap(platform::BarButtonItem& item) {
   auto view = screen::viewShowing(item);
   if (!view) {
-    refuse("tap", "no navigation bar in the key window shows the bar button item \"" + item.title() + "\"");
+    refuse("tap", "no bar in the key window shows the bar button item \"" + item.title() + "\"");
     return listedReason() && item.tap();
   }
   return reaches(*view, "tap") && item.tap();
