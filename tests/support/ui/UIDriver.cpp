@@ -100,12 +100,6 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
   static const std::map<std::string_view, std::string_view> tests = {
       {"ApplicationTest.TheMoneyGoesToTheAccountConfirmedWhateverTheListSaysSince",
        "[TextField \"最多可转出200000.01元\"] is covered by MZProgressHUD"},
-      {"DescriptionEditor.DoneHandsBackTheHtmlAndItsLocalPictures",
-       "[Button] is on no screen a person sees"},
-      {"EditorTest.TextColourToolSendsTheChosenColour",
-       "[View] lies outside the window"},
-      {"EditorTest.ToolbarLayoutAndHighlight",
-       "[Button] is on no screen a person sees"},
       {"RankScreensTest.TheGoodsRankingDropsAnEarlierPeriodsAnswerAndReopensFromTheStore",
        "[Button \"90天\"] is covered by MZProgressHUD"},
   };
