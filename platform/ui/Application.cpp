@@ -92,13 +92,33 @@ bool Application::makeFirstResponder(std::shared_ptr<View> view) {
   }
   firstResponder_ = view;
   if (view->usesKeyboard() != keyboardVisible_) postKeyboard(view->usesKeyboard());
+  placeAccessory(view);
   return true;
+}
+
+void Application::reloadInputViews() { placeAccessory(firstResponder()); }
+
+void Application::placeAccessory(const std::shared_ptr<View>& holder) {
+  auto bar = holder && holder->usesKeyboard() ? holder->inputAccessoryView() : nullptr;
+  // Only a bar this put in a window is taken away: one a screen placed elsewhere stays.
+  if (auto shown = accessory_.lock(); shown && shown != bar && std::dynamic_pointer_cast<Window>(shown->superview())) {
+    shown->removeFromSuperview();
+  }
+  accessory_.reset();
+  auto window = keyWindow();
+  if (!bar || !window) return;
+  const Rect keys = window->convertRect(Screen::main().keyboardFrame(), nullptr);
+  const double height = bar->frame().height();
+  bar->setFrame(Rect(0, keys.minY() - height, window->bounds().width(), height));
+  window->addSubview(bar);
+  accessory_ = bar;
 }
 
 void Application::responderResigned(View& view) {
   if (firstResponder_.lock().get() != &view) return;
   firstResponder_.reset();
   if (!switchingResponder_ && keyboardVisible_) postKeyboard(false);
+  placeAccessory(nullptr);
 }
 
 void Application::endEditing() {

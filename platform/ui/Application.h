@@ -34,6 +34,9 @@ class Application {
   bool isKeyboardVisible() const { return keyboardVisible_; }
   // Resigns whatever responder holds the keyboard.
   void endEditing();
+  // While the keyboard is up, its holder's accessory bar lies in the key window just above it, over
+  // everything else there; this shows the bar the holder answers now (one it has replaced).
+  void reloadInputViews();
 
   // --- system services
   bool openURL(const std::string& url);
@@ -87,6 +90,7 @@ class Application {
   void responderResigned(View& view);
   void windowBecameKey(const std::shared_ptr<Window>& window);
   void postKeyboard(bool show);
+  void placeAccessory(const std::shared_ptr<View>& holder);
 
   std::shared_ptr<ApplicationDelegate> delegate_;
   ApplicationState state_ = ApplicationState::Inactive;
@@ -96,6 +100,7 @@ class Application {
   std::weak_ptr<View> firstResponder_;
   bool keyboardVisible_ = false;
   bool switchingResponder_ = false;
+  std::weak_ptr<View> accessory_;
   std::set<std::string> unavailableSchemes_;
   std::vector<std::string> openedURLs_;
   long badge_ = 0;

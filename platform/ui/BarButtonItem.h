@@ -91,4 +91,8 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   double width_ = 0;
 };
 
+// The view a bar shows for `item`: its custom view, else a button of its words, picture and tag
+// whose tap runs the item's action.
+std::shared_ptr<View> makeBarItemView(const std::shared_ptr<BarButtonItem>& item);
+
 }  // namespace platform

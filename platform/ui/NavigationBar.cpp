@@ -1,6 +1,10 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/NavigationBar.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/graphics/FontMetrics.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Screen.h"
@@ -21,26 +25,36 @@ class BackButton : public Button {
     const double tip = 2, end = NavigationBar::kBackChevronRoom - 6;
     canvas.strokePolyline({{end, mid - 10}, {tip, mid}, {end, mid + 10}}, 2.5, currentTitleColor());
   }
+
+  // The words it was given: it shows fewer when they would push the screen's title aside.
+  std::string fullTitle;
 };
 
-}  // namespace
-
-std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item) {
-  if (auto custom = item->customView()) return custom;
-  auto b = std::make_shared<Button>(ButtonType::System);
-  b->setTitle(item->title());
-  if (item->image()) b->setImage(item->image());
-  b->setImageEdgeInsets(item->imageInsets());
-  b->setEnabled(item->isEnabled());
-  b->setTag(item->tag());
-  if (!item->accessibilityLabel().empty()) accessibility::setLabel(*b, item->accessibilityLabel());
-  std::weak_ptr<BarButtonItem> weakItem = item;
-  b->addAction(kTouchUpInside, [weakItem](Control&) {
-    if (auto i = weakItem.lock(); i && i->action()) i->action()(*i);
-  });
-  b->sizeToFit();
-  return b;
+// The width a title centred in a bar of `width` has between a left side ending at `leftEnd` and a
+// right side starting at `rightStart`.
+double centredRoom(double width, double leftEnd, double rightStart) {
+  return std::max(0.0, width - 2 * std::max(leftEnd, width - rightStart));
 }
+
+// A back title that pushes the screen's title (`wanted` wide) aside gives way, first to the
+// bundle's "Back", then to the chevron alone, as the phone's bar does.
+void fitBackTitle(BackButton& back, const std::vector<std::shared_ptr<View>>& left, const std::vector<std::shared_ptr<View>>& right,
+                  double wanted, double width) {
+  double leftItems = 0;
+  for (const auto& v : left) leftItems += v->frame().width() + 8;
+  double rightStart = width - 8;
+  for (const auto& v : right) rightStart -= v->frame().width() + 8;
+  const std::string shorter[] = {back.fullTitle, Bundle::localizedString(NavigationBar::kDefaultBackTitle), std::string()};
+  for (const auto& title : shorter) {
+    back.setTitle(title);
+    back.sizeToFit();
+    if (title.empty() || wanted <= centredRoom(width, 8 + back.frame().width() + 8 + leftItems, rightStart)) break;
+  }
+  if (back.currentTitle().empty()) accessibility::setLabel(back, Bundle::localizedString(NavigationBar::kDefaultBackTitle));
+  back.setFrame(Rect(0, 0, back.frame().width(), Screen::kNavigationBarHeight));
+}
+
+}  // namespace
 
 void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::function<void()> onBack) {
   // The parts shown until now stay alive until the next change: a bar button whose own action
@@ -58,7 +72,9 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
     std::string title = Bundle::localizedString(kDefaultBackTitle);
     if (below->backBarButtonItem()) title = below->backBarButtonItem()->title();
     else if (below->title()) title = *below->title();
-    backButton_ = std::make_shared<BackButton>();
+    auto back = std::make_shared<BackButton>();
+    back->fullTitle = title;
+    backButton_ = back;
     backButton_->setTitle(title);
     // A chevron without words is heard as what it does, in the bundle's words.
     if (title.empty()) accessibility::setLabel(*backButton_, Bundle::localizedString(kDefaultBackTitle));
@@ -70,8 +86,8 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
     backButton_->setFrame(Rect(0, 0, backButton_->frame().width(), Screen::kNavigationBarHeight));
     addSubview(backButton_);
   }
-  for (const auto& item : top->leftBarButtonItems()) left_.push_back(viewForItem(item));
-  for (const auto& item : top->rightBarButtonItems()) right_.push_back(viewForItem(item));
+  for (const auto& item : top->leftBarButtonItems()) left_.push_back(makeBarItemView(item));
+  for (const auto& item : top->rightBarButtonItems()) right_.push_back(makeBarItemView(item));
   for (const auto& v : left_) addSubview(v);
   for (const auto& v : right_) addSubview(v);
   if (auto tv = top->titleView()) {
@@ -91,6 +107,10 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
 
 void NavigationBar::layoutSubviews() {
   const Rect b = bounds();
+  if (backButton_) {
+    const double wanted = titleView_ ? titleView_->frame().width() : (titleLabel_ ? titleLabel_->sizeThatFits({0, 0}).width : 0);
+    fitBackTitle(static_cast<BackButton&>(*backButton_), left_, right_, wanted, b.width());
+  }
   double x = 8;
   auto placeLeft = [&](const std::shared_ptr<View>& v) {
     const Rect f = v->frame();

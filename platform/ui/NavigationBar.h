@@ -55,8 +55,6 @@ class NavigationBar : public View {
   Rect backgroundRect() const;
 
  private:
-  std::shared_ptr<View> viewForItem(const std::shared_ptr<BarButtonItem>& item);
-
   std::optional<Color> barTint_;
   bool translucent_ = true;
   int barStyle_ = 0;

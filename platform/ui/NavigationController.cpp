@@ -23,6 +23,27 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
   return bar_;
 }
 
+std::shared_ptr<Toolbar> NavigationController::toolbar() {
+  if (!toolbar_) {
+    const Rect s = Screen::main().bounds();
+    toolbar_ = std::make_shared<Toolbar>(Rect(0, s.height() - Toolbar::kHeight, s.width(), Toolbar::kHeight));
+    toolbar_->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleTopMargin);
+    toolbar_->setHidden(toolbarHidden_);
+  }
+  return toolbar_;
+}
+
+void NavigationController::setToolbarHidden(bool hidden, bool) {
+  toolbarHidden_ = hidden;
+  toolbar()->setHidden(hidden);
+  updateScrollViewInsets();
+}
+
+void NavigationController::updateToolbar() {
+  auto top = topViewController();
+  toolbar()->setItems(top ? top->toolbarItems() : std::vector<std::shared_ptr<BarButtonItem>>{});
+}
+
 void NavigationController::loadView() {
   auto v = std::make_shared<View>(Screen::main().bounds());
   v->setBackgroundColor(Color::whiteColor());
@@ -35,7 +56,11 @@ void NavigationController::loadView() {
   auto bar = navigationBar();
   bar->setHidden(barHidden_);
   v->addSubview(bar);
+  auto foot = toolbar();
+  foot->setFrame(Rect(0, v->bounds().height() - Toolbar::kHeight, v->bounds().width(), Toolbar::kHeight));
+  v->addSubview(foot);
   updateNavigationBar();
+  updateToolbar();
   updateScrollViewInsets();
 }
 
@@ -47,6 +72,10 @@ void NavigationController::updateScrollViewInsets() {
   if (!barHidden_ && bar->isTranslucent()) {
     const double bottom = bar->convertRect(bar->bounds(), nullptr).maxY();
     overlap.topBarsBottom = std::max(overlap.topBarsBottom.value_or(bottom), bottom);
+  }
+  if (!toolbarHidden_ && toolbar_ && toolbar_->isTranslucent()) {
+    const double top = toolbar_->convertRect(toolbar_->bounds(), nullptr).minY();
+    overlap.bottomBarTop = std::min(overlap.bottomBarTop.value_or(top), top);
   }
   top->setBarOverlap(overlap);
 }
@@ -122,6 +151,7 @@ void NavigationController::showTop(const std::shared_ptr<ViewController>& from, 
     }
   }
   updateNavigationBar();
+  updateToolbar();
   updateScrollViewInsets();
   if (!isVisible() || from == to) return;
   if (from) from->beginAppearanceTransition(false, animated);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform {
@@ -35,6 +36,12 @@ class NavigationController : public ViewController {
   bool isNavigationBarHidden() const { return barHidden_; }
   void setNavigationBarHidden(bool hidden, bool animated = false);
   void updateNavigationBar();
+  // The bar at the foot, hidden until asked for; it shows the top screen's toolbar items over the
+  // foot of its view.
+  std::shared_ptr<Toolbar> toolbar();
+  bool isToolbarHidden() const { return toolbarHidden_; }
+  void setToolbarHidden(bool hidden, bool animated = false);
+  void updateToolbar();
 
   void loadView() override;
   // The top screen lies under the bar when it is shown and translucent.
@@ -50,6 +57,8 @@ class NavigationController : public ViewController {
 
   std::shared_ptr<NavigationBar> bar_;
   bool barHidden_ = false;
+  std::shared_ptr<Toolbar> toolbar_;
+  bool toolbarHidden_ = true;
   // While the top screen's view is made: a title it sets meanwhile waits for the bar's one update after.
   bool makingTop_ = false;
 };

@@ -30,14 +30,18 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Toolbar.h"
 
 namespace platform::screen::reading {
 
+bool isBar(const View& v) {
+  return dynamic_cast<const NavigationBar*>(&v) || dynamic_cast<const TabBar*>(&v) || dynamic_cast<const Toolbar*>(&v);
+}
+
 namespace {
 
-// The bars are translucent: what lies under them still shows.
 bool drawnOpaque(const View& v) {
-  if (dynamic_cast<const NavigationBar*>(&v) || dynamic_cast<const TabBar*>(&v)) return false;
+  if (isBar(v)) return false;
   const auto c = v.backgroundColor();
   return v.alpha() >= 0.99 && c && c->alpha >= 0.99 && v.bounds().width() > 0 && v.bounds().height() > 0;
 }
@@ -198,7 +202,7 @@ bool drawsNothing(const View& v) {
 }
 
 bool isShade(const View& v) {
-  if (dynamic_cast<const NavigationBar*>(&v) || dynamic_cast<const TabBar*>(&v)) return false;
+  if (isBar(v)) return false;
   if (const auto c = v.backgroundColor(); c && c->alpha * v.alpha() >= 0.05) return true;
   auto* button = dynamic_cast<const Button*>(&v);
   const bool acts = hasOwnTap(v) || isPlainControl(v) || (button && button->actionCount(kAllEvents) > 0);
@@ -395,8 +399,7 @@ struct Sight::Pass {
       return;
     }
     if (seen.clipped.isEmpty()) return;
-    // The navigation and tab bars cover what a list scrolls under them.
-    if (dynamic_cast<const NavigationBar*>(&v) || dynamic_cast<const TabBar*>(&v)) {
+    if (isBar(v)) {
       data.covers.push_back({at, barArea(v, seen.clipped), K::Bar});
     } else if (drawnOpaque(v)) {
       data.covers.push_back({at, seen.clipped, K::Opaque});

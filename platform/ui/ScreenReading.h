@@ -22,6 +22,10 @@ namespace platform::screen::reading {
 
 using Kind = ScreenElement::Kind;
 
+// A container's bar: the navigation bar, a tab bar or a toolbar. Bars are translucent (what lies
+// under them still shows) and cover what a list scrolls under them.
+bool isBar(const View& v);
+
 // After a label: a mark without words on the element (a tab's red dot), the chosen tab, segment
 // or state, and a row or control drawn greyed out. Before it: the tick of a ticked row or item
 // (a check mark, a tick picture), or the empty circle of one that can be ticked and is not.

@@ -33,6 +33,7 @@
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -135,6 +136,7 @@ class Writer {
     }
     if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) return navigationBar(*bar, depth);
     if (auto tabs = std::dynamic_pointer_cast<TabBar>(view)) return tabBar(*tabs, depth);
+    if (auto foot = std::dynamic_pointer_cast<Toolbar>(view)) return toolbar(*foot, depth);
     if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && !std::dynamic_pointer_cast<TextView>(view)) {
       if (scrollsBeyond(*scroll) || std::dynamic_pointer_cast<TableView>(view) || std::dynamic_pointer_cast<CollectionView>(view)) {
         listed(scroll);
@@ -297,7 +299,7 @@ class Writer {
   static std::vector<std::shared_ptr<View>> readingOrder(const std::vector<std::shared_ptr<View>>& views) {
     auto rank = [](const std::shared_ptr<View>& v) {
       if (std::dynamic_pointer_cast<NavigationBar>(v)) return 0;
-      if (std::dynamic_pointer_cast<TabBar>(v)) return 2;
+      if (std::dynamic_pointer_cast<TabBar>(v) || std::dynamic_pointer_cast<Toolbar>(v)) return 2;
       return 1;
     };
     auto placed = [](const View& v) { return !v.isHidden() && v.frame().width() > 0 && v.frame().height() > 0; };
@@ -375,12 +377,16 @@ class Writer {
     return joinTexts(pieces, " ");
   }
 
-  void navigationBar(const NavigationBar& bar, int depth) {
-    // Left to right, as the bar lays its parts out.
+  // A bar's parts left to right, as it lays them out.
+  static std::vector<std::shared_ptr<View>> leftToRight(const View& bar) {
     auto parts = bar.subviews();
     std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a->frame().x() < b->frame().x(); });
+    return parts;
+  }
+
+  void navigationBar(const NavigationBar& bar, int depth) {
     std::string text;
-    for (const auto& s : parts) {
+    for (const auto& s : leftToRight(bar)) {
       if (!sight_.visible(*s)) continue;
       std::string part;
       if (s == bar.titleLabel()) {
@@ -393,6 +399,15 @@ class Writer {
       if (!part.empty()) text += (text.empty() ? "" : "  ") + part;
     }
     if (out_.title.empty()) out_.title = bar.title();
+    line(text, depth);
+  }
+
+  // A toolbar is read on one line, as a person sees its items side by side.
+  void toolbar(const Toolbar& bar, int depth) {
+    std::string text;
+    for (const auto& s : leftToRight(bar)) {
+      if (auto part = inline_(s); !part.empty()) text += (text.empty() ? "" : "  ") + part;
+    }
     line(text, depth);
   }
 
@@ -519,7 +534,7 @@ class Writer {
       if (trimmed(v->displayedText()).empty() || !sight_.visible(*v)) continue;
       if (inSight(*v, sight_)) return false;
       const View* by = sight_.coveredBy(*v);
-      covered = covered || dynamic_cast<const NavigationBar*>(by) || dynamic_cast<const TabBar*>(by);
+      covered = covered || (by && isBar(*by));
     }
     return covered;
   }

@@ -14,6 +14,7 @@
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenReading.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Toolbar.h"
 #include "platform/ui/Window.h"
 
 namespace platform::screen {
@@ -206,6 +207,9 @@ std::shared_ptr<Control> backControl(const NavigationBar& bar) {
 }
 
 std::shared_ptr<View> viewShowing(const BarButtonItem& item) {
+  for (const auto& bar : findViews<Toolbar>(keyWindow())) {
+    if (auto v = bar->viewForItem(item)) return v;
+  }
   for (const auto& bar : findViews<NavigationBar>(keyWindow())) {
     for (const auto& v : bar->subviews()) {
       if (item.customView()) {

@@ -40,7 +40,8 @@ Result<void> withinReach(const std::shared_ptr<View>& view, const std::string& n
 Result<void> touchReaches(const std::shared_ptr<View>& view, const std::string& name);
 // The control in a navigation bar's back place: the back button, else the screen's own left button.
 std::shared_ptr<Control> backControl(const NavigationBar& bar);
-// The view a navigation bar in the key window shows for a bar button item; null when none shows it.
+// The view a toolbar or navigation bar in the key window shows for a bar button item; null when none
+// shows it.
 std::shared_ptr<View> viewShowing(const BarButtonItem& item);
 
 }  // namespace platform::screen

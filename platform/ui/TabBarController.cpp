@@ -70,7 +70,9 @@ void TabBarController::refreshTabBar() {
 
 void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers) {
   auto from = selectedViewController();
-  for (const auto& c : childViewControllers()) {
+  // A copy: removing a child changes the list being walked.
+  const auto current = childViewControllers();
+  for (const auto& c : current) {
     if (c->isViewLoaded()) c->view()->removeFromSuperview();
     c->removeFromParentViewController();
   }

@@ -58,7 +58,7 @@ class TextField : public Control {
   void setRightView(std::shared_ptr<View> v) { rightView_ = std::move(v); }
   ViewMode rightViewMode() const { return rightMode_; }
   void setRightViewMode(ViewMode m) { rightMode_ = m; }
-  std::shared_ptr<View> inputAccessoryView() const { return accessory_; }
+  std::shared_ptr<View> inputAccessoryView() const override { return accessory_; }
   void setInputAccessoryView(std::shared_ptr<View> v) { accessory_ = std::move(v); }
   std::shared_ptr<View> inputView() const { return inputView_; }
   void setInputView(std::shared_ptr<View> v) { inputView_ = std::move(v); }

@@ -36,7 +36,7 @@ class TextView : public ScrollView {
   void setReturnKeyType(ReturnKeyType r) { returnKey_ = r; }
   EdgeInsets textContainerInset() const { return inset_; }
   void setTextContainerInset(EdgeInsets i) { inset_ = i; }
-  std::shared_ptr<View> inputAccessoryView() const { return accessory_; }
+  std::shared_ptr<View> inputAccessoryView() const override { return accessory_; }
   void setInputAccessoryView(std::shared_ptr<View> v) { accessory_ = std::move(v); }
 
   std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }

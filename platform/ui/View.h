@@ -155,6 +155,8 @@ class View : public std::enable_shared_from_this<View> {
 
   // Text inputs raise the keyboard when they become first responder.
   virtual bool usesKeyboard() const { return false; }
+  // The bar shown above the keyboard while this view holds it.
+  virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
 
   // --- reading the screen
   // The text a person reads on this view (a label's text, a button's current title...).

@@ -114,6 +114,11 @@ void ViewController::setTitle(std::string title) {
   if (auto nav = std::dynamic_pointer_cast<NavigationController>(parentViewController())) nav->updateNavigationBar();
 }
 
+void ViewController::setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items) {
+  toolbarItems_ = std::move(items);
+  if (auto nav = std::dynamic_pointer_cast<NavigationController>(parentViewController())) nav->updateToolbar();
+}
+
 void ViewController::setBarOverlap(BarOverlap overlap) {
   barOverlap_ = overlap;
   updateScrollViewInsets();

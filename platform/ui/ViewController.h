@@ -76,6 +76,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   TabBarItem& tabBarItem() { return tabBarItem_; }
   bool hidesBottomBarWhenPushed() const { return hidesBottomBar_; }
   void setHidesBottomBarWhenPushed(bool h) { hidesBottomBar_ = h; }
+  // What the navigation stack's toolbar shows while this screen is on top (when the stack shows it).
+  const std::vector<std::shared_ptr<BarButtonItem>>& toolbarItems() const { return toolbarItems_; }
+  void setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items);
   // Asked by the navigation controller when the user taps the back button; false keeps the screen.
   virtual bool navigationShouldPopOnBackButton() { return true; }
 
@@ -172,6 +175,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   NavigationItem navigationItem_;
   TabBarItem tabBarItem_;
   bool hidesBottomBar_ = false;
+  std::vector<std::shared_ptr<BarButtonItem>> toolbarItems_;
   bool adjustsScrollViewInsets_ = true;
   bool extendsUnderTopBars_ = true;
   BarOverlap barOverlap_;

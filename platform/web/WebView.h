@@ -102,7 +102,7 @@ class WebView : public View, public PageContent {
   void setInputAccessoryViewProvider(std::function<std::shared_ptr<View>()> provider) {
     accessoryProvider_ = std::move(provider);
   }
-  std::shared_ptr<View> inputAccessoryView() const { return accessoryProvider_ ? accessoryProvider_() : nullptr; }
+  std::shared_ptr<View> inputAccessoryView() const override { return accessoryProvider_ ? accessoryProvider_() : nullptr; }
   void setRunsPageScripts(bool runs) { runsPageScripts_ = runs; }
   // What each statement and page script may take (ScriptLimits' defaults unless set); a statement
   // past a limit fails like one that throws, and a page script past one ends the page's scripts.

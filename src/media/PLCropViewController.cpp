@@ -8,6 +8,7 @@
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 
 using platform::Rect;
 
@@ -83,9 +84,19 @@ void PLCropViewController::viewDidLoad() {
   refreshBars();
 }
 
+void PLCropViewController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  if (auto nav = navigationController(); nav && !toolbarItems().empty()) nav->setToolbarHidden(false);
+}
+
 void PLCropViewController::viewWillDisappear(bool animated) {
   ViewController::viewWillDisappear(animated);
-  toolbarHidden_ = true;
+  if (auto nav = navigationController()) nav->setToolbarHidden(true);
+}
+
+bool PLCropViewController::isToolbarHidden() const {
+  auto nav = navigationController();
+  return !nav || nav->isToolbarHidden();
 }
 
 void PLCropViewController::refreshBars() {
@@ -117,8 +128,8 @@ void PLCropViewController::updateBottomToolBarIfNeeds() {
     items.push_back(std::make_shared<platform::BarButtonItem>());
   }
   if (current_ + 1 < images_.size()) items.push_back(arrow(kNextImage, &PLCropViewController::skipToNext));
-  toolbarItems_ = std::move(items);
-  toolbarHidden_ = false;
+  setToolbarItems(std::move(items));
+  if (auto nav = navigationController()) nav->setToolbarHidden(false);
 }
 
 Rect PLCropViewController::cropRect() const {

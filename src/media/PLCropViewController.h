@@ -55,14 +55,15 @@ class PLCropViewController : public platform::ViewController {
   void setCropRect(platform::Rect pixels);
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
   std::shared_ptr<platform::BarButtonItem> doneItem() const { return doneItem_; }
   std::shared_ptr<PLCropView> currentCropView() const { return currentCropView_; }
   std::shared_ptr<platform::ScrollView> scrollView() const { return scrollView_; }
-  // The bottom toolbar's items; empty while it is hidden.
-  const std::vector<std::shared_ptr<platform::BarButtonItem>>& bottomToolbarItems() const { return toolbarItems_; }
-  bool isToolbarHidden() const { return toolbarHidden_; }
+  // The items of the navigation stack's toolbar, shown while this screen is; none without skipping.
+  const std::vector<std::shared_ptr<platform::BarButtonItem>>& bottomToolbarItems() const { return toolbarItems(); }
+  bool isToolbarHidden() const;
 
   // The screen's actions.
   void cancel();
@@ -95,6 +96,4 @@ class PLCropViewController : public platform::ViewController {
   std::shared_ptr<PLCropView> currentCropView_;
   std::shared_ptr<PLCropView> nextCropView_;
   std::shared_ptr<platform::BarButtonItem> doneItem_;
-  std::vector<std::shared_ptr<platform::BarButtonItem>> toolbarItems_;
-  bool toolbarHidden_ = true;
 };

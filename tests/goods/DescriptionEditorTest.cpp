@@ -170,6 +170,11 @@ TEST_F(DescriptionEditor, DoneHandsBackTheHtmlAndItsLocalPictures) {
                      std::make_shared<platform::Image>(4, 4, 1, platform::Color::redColor()), nullptr});
   }
   open("<p>x<img src=\"http://img.example/k.jpg\"></p>");
+  // With contents the page opens without the keyboard: the merchant puts the caret in it first,
+  // and its tools show above the keyboard.
+  EXPECT_FALSE(keyboardUp());
+  screen->editor()->focusTextEditor();
+  ASSERT_TRUE(keyboardUp());
   typeText("y");
   auto tool = std::static_pointer_cast<platform::Button>(screen->editor()->toolbarItems().at(2)->customView());
   ASSERT_TRUE(ui::tap(*tool));

@@ -273,7 +273,7 @@ TEST_F(CropTest, TheSquareBoxKeepsTheSourcePixelsAndOneCropComesPerPicture) {
   EXPECT_EQ(crop->doneItem()->title(), "完成");
   EXPECT_TRUE(ui::tap(*crop->doneItem()));
   // A second tap while it closes finds no bar: nothing more is answered.
-  EXPECT_NONFATAL_FAILURE(ui::tap(*crop->doneItem()), "no navigation bar in the key window shows");
+  EXPECT_NONFATAL_FAILURE(ui::tap(*crop->doneItem()), "no bar in the key window shows");
   ui::advance(ViewController::kTransitionDuration);
 
   ASSERT_EQ(results.size(), 1u);

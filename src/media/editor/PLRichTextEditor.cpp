@@ -585,6 +585,8 @@ void PLRichTextEditor::initKeyboardToolbar() {
     area->addSubview(bar);
     toolbarHolder_->addSubview(area);
   }
+  // A page already holding the keyboard shows its new bar at once.
+  if (editorView_->isFirstResponder()) platform::Application::shared().reloadInputViews();
 }
 
 void PLRichTextEditor::buildToolbar() {

@@ -17,6 +17,7 @@
 #include "account/MZPushRegistration.h"
 #include "shell/MZMainViewController.h"
 #include "tests/chat/screens/InboxTestSupport.h"
+#include "tests/shell/ShellCalls.h"
 
 namespace {
 
@@ -254,15 +255,22 @@ TEST_F(SendChooseUser, ASecondTapWhileSendingIsIgnoredAFailureKeepsTheScreenAndA
 
 class SendChooseUserWay : public SendChooseUser {
  protected:
-  // The main stack: the tab bar (two plain tabs) with a screen pushed on it.
+  // The main stack in the window: the tab bar (with the tabs it makes) and a screen pushed on it.
   void SetUp() override {
     SendChooseUser::SetUp();
     // A tab change registers the push token once a run: taken as done here.
     MZPushRegistration::sharedInstance().deviceTokenReceived("device-0");
     MZPushRegistration::sharedInstance().tokenRegistered();
+    // What the tab bar asks as it loads (the avatar is stored, so the account is not read).
+    MZKeyChainController::sharedInstance()->saveUserAvatar(std::string("http://127.0.0.1/me.png"));
+    http->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
+    http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, false));
+    http->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
+    http->on("GET", shelltest::kShopPath).json(shelltest::shopRecord("http://127.0.0.1/logo.png"));
     tabs = std::make_shared<MZMainViewController>();
-    tabs->setViewControllers({std::make_shared<platform::ViewController>(), std::make_shared<platform::ViewController>()});
     mainStack = platform::NavigationController::make(tabs);
+    mztest::ui::showInWindow(mainStack);
+    settle();
     opener = std::make_shared<platform::ViewController>();
     opener->setTitle("opener");
     mainStack->pushViewController(opener, false);
@@ -278,6 +286,9 @@ class SendChooseUserWay : public SendChooseUser {
 };
 
 TEST_F(SendChooseUserWay, APlatformUserGetsTheLineInTheChatOnTheCustomersTabFromAPushedOrAPresentedOpener) {
+  // What the chat asks each time it opens: an empty history and no other admins.
+  http->on("GET", chatPath("chat/dialogues")).json({{"code", 0}, {"msg", ""}, {"data", {{"marked_count", 0}, {"data_list", json::array()}}}});
+  http->on("GET", chatPath("chat/admin/list")).json({{"code", 0}, {"msg", ""}, {"data", {{"admin_list", json::array()}}}});
   for (const bool presentedOpener : {false, true}) {
     SCOPED_TRACE(presentedOpener ? "presented opener" : "pushed opener");
     mainStack->popToRootViewController(false);
@@ -327,6 +338,7 @@ TEST_F(SendChooseUserWay, APlatformUserGetsTheLineInTheChatOnTheCustomersTabFrom
 
 TEST_F(SendChooseUserWay, NoMainTabBarBelowOpensNothingAndLeavesTheLine) {
   auto plainRoot = platform::NavigationController::make(std::make_shared<platform::ViewController>());
+  mztest::ui::showInWindow(plainRoot);
   auto screen = present({5, "12", "【画册】http://t/b", std::nullopt},
                         inboxtest::page({conversation("web", 9, {{"register_type", ""}})}), plainRoot);
   tapRow(*screen, 0);

@@ -7,6 +7,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -248,6 +249,7 @@ TEST_F(EditorTest, ThePageReportsTheCaretAndTheEditorScrollsToIt) {
 
 TEST_F(EditorTest, ToolbarLayoutAndHighlight) {
   show();
+  editor->focusTextEditor();  // the page takes the keyboard
   editor->setEnabledToolbarItems({});
   EXPECT_FALSE(editor->toolbarHolder());
   editor->setEnabledToolbarItems({PLRichTextEditor::kBoldItem, "com.brummeleditor.toolbaritem.unknown",
@@ -261,6 +263,9 @@ TEST_F(EditorTest, ToolbarLayoutAndHighlight) {
   EXPECT_EQ(labels, (std::vector<std::string>{"bold", "textColor", "image"}));
   EXPECT_EQ(PLRichTextEditor::sharedInputAccessoryView(), editor->toolbarHolder());
   EXPECT_EQ(editor->editorView()->inputAccessoryView(), editor->toolbarHolder());
+  // The bar made while the page holds the keyboard shows at once, just above the keyboard.
+  EXPECT_EQ(editor->toolbarHolder()->window(), ui::keyWindow());
+  EXPECT_EQ(ui::windowBottom(*editor->toolbarHolder()), platform::Screen::main().keyboardFrame().minY());
   ASSERT_TRUE(editor->keyboardItem());
   EXPECT_EQ(editor->keyboardItem()->customView()->superview()->superview()->frame(), Rect(260, 0, 60, 44));
 
@@ -289,6 +294,7 @@ TEST_F(EditorTest, ToolbarLayoutAndHighlight) {
 
   editor->close();
   EXPECT_FALSE(PLRichTextEditor::sharedInputAccessoryView());
+  EXPECT_FALSE(editor->toolbarHolder()->window());
 }
 
 TEST_F(EditorTest, CustomButtonsJoinTheBarInTheirFontAfterTheStandardItems) {
@@ -353,7 +359,7 @@ TEST_F(EditorTest, TheEditorEndsWhenItsScreenGoesAway) {
 TEST_F(EditorTest, TextColourToolSendsTheChosenColour) {
   show();
   editor->setEnabledToolbarItems({PLRichTextEditor::kBoldItem, PLRichTextEditor::kTextColorItem});
-  host->view()->addSubview(editor->toolbarHolder());  // the keyboard bar on screen
+  editor->focusTextEditor();  // the page takes the keyboard: the bar shows above it
   editor->setHTML("<p>abc</p>");
   page("lumo_editor.setSelection(0, 3);");
   auto button = std::static_pointer_cast<platform::Button>(editor->toolbarItems()[1]->customView());

@@ -215,6 +215,31 @@ TEST_F(ControllerFixture, TabsSwitchAppearanceAndAskTheirDelegate) {
   EXPECT_EQ(guard->selected, 1);
 }
 
+// A screen that builds its own tabs when its view loads replaces those it was given.
+TEST_F(ControllerFixture, NewTabsReplaceTheTabsShown) {
+  auto tabs = std::make_shared<TabBarController>();
+  auto home = std::make_shared<Screen>("Home");
+  auto more = std::make_shared<Screen>("More");
+  tabs->setViewControllers({home, more});
+  mztest::ui::showInWindow(tabs);
+  take();
+  auto shop = std::make_shared<Screen>("Shop");
+  auto mine = std::make_shared<Screen>("Mine");
+  shop->tabBarItem().setTitle("店铺");
+  mine->tabBarItem().setTitle("我的");
+  tabs->setViewControllers({shop, mine});
+  EXPECT_EQ(tabs->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{shop, mine}));
+  for (const auto& gone : {home, more}) {
+    EXPECT_FALSE(gone->parentViewController());
+    EXPECT_FALSE(gone->isViewLoaded() && gone->view()->superview());
+  }
+  EXPECT_EQ(take(), (std::vector<std::string>{"Home willDisappear", "Shop load", "Shop willAppear", "Shop didAppear",
+                                               "Home didDisappear"}));
+  EXPECT_EQ(mztest::ui::topViewController(), shop);
+  EXPECT_TRUE(mztest::ui::tapButton("我的"));
+  EXPECT_EQ(mztest::ui::topViewController(), mine);
+}
+
 // What start-up is checked against: each registration as made, each name asked for once.
 TEST_F(ControllerFixture, TheRegistryRecordsEachRegistrationAndEachNameAskedFor) {
   auto& registry = ScreenRegistry::shared();

@@ -382,6 +382,40 @@ TEST(TextFieldTest, ARoundedFieldsWordsStandOffItsFrame) {
   EXPECT_EQ(firstDarkColumn(TextBorderStyle::RoundedRect), plain + static_cast<int>(TextField::kRoundedTextInset));
 }
 
+// The bar a text input shows above the keyboard lies in the window just above it while the input
+// holds the keyboard, where a finger meets its buttons; it goes with the keyboard or to the next input.
+TEST(TextFieldTest, TheAccessoryBarLiesAboveTheKeyboardWhileItsFieldHoldsIt) {
+  auto screen = std::make_shared<ViewController>();
+  auto window = mztest::ui::showInWindow(screen);
+  auto withBar = std::make_shared<TextField>(Rect(10, 100, 100, 30));
+  auto plain = std::make_shared<TextField>(Rect(10, 140, 100, 30));
+  screen->view()->addSubview(withBar);
+  screen->view()->addSubview(plain);
+  auto bar = std::make_shared<View>(Rect(0, 0, 320, 44));
+  int done = 0;
+  auto button = std::make_shared<Button>(ButtonType::System, Rect(260, 0, 60, 44));
+  button->setTitle("完成");
+  button->addAction(kTouchUpInside, [&](Control&) { ++done; });
+  bar->addSubview(button);
+  withBar->setInputAccessoryView(bar);
+  EXPECT_FALSE(bar->window());
+  EXPECT_NONFATAL_FAILURE(mztest::ui::tap(*button), "no screen");
+
+  ASSERT_TRUE(mztest::ui::type(*withBar, "a"));
+  EXPECT_EQ(bar->window(), window);
+  EXPECT_EQ(mztest::ui::windowBottom(*bar), 568 - 216);
+  EXPECT_EQ(mztest::ui::windowTop(*bar), 568 - 216 - 44);
+  EXPECT_TRUE(mztest::ui::tap(*button));
+  EXPECT_EQ(done, 1);
+
+  ASSERT_TRUE(mztest::ui::type(*plain, "b"));
+  EXPECT_FALSE(bar->window()) << "the next field has no bar";
+  ASSERT_TRUE(mztest::ui::type(*withBar, "c"));
+  EXPECT_EQ(bar->window(), window);
+  EXPECT_TRUE(window->endEditing());
+  EXPECT_FALSE(bar->window()) << "the bar goes with the keyboard";
+}
+
 TEST(TextViewTest, TypingAsksTheDelegateAndReportsChanges) {
   struct Delegate : TextViewDelegate {
     int changes = 0;

@@ -100,20 +100,8 @@ const std::map<std::string_view, std::string_view>& stillUnreached() {
   static const std::map<std::string_view, std::string_view> tests = {
       {"ApplicationTest.TheMoneyGoesToTheAccountConfirmedWhateverTheListSaysSince",
        "[TextField \"最多可转出200000.01元\"] is covered by MZProgressHUD"},
-      {"CropTest.SkippingGoingBackAndResetWithTheBottomToolbar",
-       "no navigation bar in the key window shows the bar button item \"\""},
-      {"DescriptionEditor.DoneHandsBackTheHtmlAndItsLocalPictures",
-       "[Button] is on no screen a person sees"},
-      {"EditorTest.TextColourToolSendsTheChosenColour",
-       "[View] lies outside the window"},
-      {"EditorTest.ToolbarLayoutAndHighlight",
-       "[Button] is on no screen a person sees"},
       {"RankScreensTest.TheGoodsRankingDropsAnEarlierPeriodsAnswerAndReopensFromTheStore",
        "[Button \"90天\"] is covered by MZProgressHUD"},
-      {"SendChooseUserWay.APlatformUserGetsTheLineInTheChatOnTheCustomersTabFromAPushedOrAPresentedOpener",
-       "[row 0.0 of TableView] is on no screen a person sees"},
-      {"SendChooseUserWay.NoMainTabBarBelowOpensNothingAndLeavesTheLine",
-       "[row 0.0 of TableView] is on no screen a person sees"},
   };
   return tests;
 }
@@ -169,7 +157,7 @@ bool tap(platform::Control& control) { return reaches(control, "tap") && control
 bool tap(platform::BarButtonItem& item) {
   auto view = screen::viewShowing(item);
   if (!view) {
-    refuse("tap", "no navigation bar in the key window shows the bar button item \"" + item.title() + "\"");
+    refuse("tap", "no bar in the key window shows the bar button item \"" + item.title() + "\"");
     return listedReason() && item.tap();
   }
   return reaches(*view, "tap") && item.tap();
