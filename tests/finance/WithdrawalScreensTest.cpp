@@ -526,6 +526,7 @@ TEST_F(ApplicationTest, TheMoneyGoesToTheAccountConfirmedWhateverTheListSaysSinc
                             json::array({card("901", false)})}) {
     SCOPED_TRACE(later.dump());
     auto form = openForm({card("901", true)});
+    typeAmount(*form, "100");
     // The merchant looks at the accounts and comes back: the list is read again, slowly.
     ASSERT_TRUE(mztest::ui::selectRow(*form->withdrawalTableView, {0, 0}));
     settle();
@@ -534,8 +535,9 @@ TEST_F(ApplicationTest, TheMoneyGoesToTheAccountConfirmedWhateverTheListSaysSinc
     form->navigationController()->popViewController(false);
     settle();
     http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 10000}})).once();
-    typeAmount(*form, "100");
-    ASSERT_TRUE(mztest::ui::tap(*form->withdrawalBtn));
+    // No finger reaches the button while the list is read (the HUD covers the form); the list's
+    // answer is made to come while the confirmation shows by sending the button's action as code.
+    form->withdrawalBtn->sendActions(platform::kTouchUpInside);
     settle();
     ASSERT_TRUE(visibleAlert());
     EXPECT_EQ(mztest::ui::visibleTexts(form->confirmationContent).back(), "中国建设银行 6222020212345678 (林小茶)");

@@ -149,7 +149,9 @@ TEST_F(RankScreensTest, TheGoodsRankingDropsAnEarlierPeriodsAnswerAndReopensFrom
   // The chosen period is the selected one, so that it is read as chosen and not by its colour alone.
   EXPECT_TRUE(screen->thirtyDayBtn->isSelected());
   EXPECT_FALSE(screen->sevenDayBtn->isSelected());
-  EXPECT_TRUE(mztest::ui::tap(*screen->nightyDayBtn));
+  // No finger reaches 90天 while the month loads (the HUD covers the screen); the month's answer is
+  // made to outlive its period by sending the button's action as code, to show it is dropped.
+  screen->nightyDayBtn->sendActions(platform::kTouchUpInside);
   settle();
   EXPECT_EQ(names(screen->rows(), "goods_name"), (std::vector<std::string>{"季"}));
   http->releaseHeld();

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
-#include <map>
-#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -93,43 +90,16 @@ void showAlone(platform::View& view) {
   screen->view()->addSubview(root);
 }
 
-// Tests found acting where no finger reaches when the driver first asked the hit test, each with
-// what keeps the finger off. Until each is mended its actions go on as before and each refusal is
-// logged. No new test joins this list; a mended test leaves it.
-const std::map<std::string_view, std::string_view>& stillUnreached() {
-  static const std::map<std::string_view, std::string_view> tests = {
-      {"ApplicationTest.TheMoneyGoesToTheAccountConfirmedWhateverTheListSaysSince",
-       "[TextField \"最多可转出200000.01元\"] is covered by MZProgressHUD"},
-      {"RankScreensTest.TheGoodsRankingDropsAnEarlierPeriodsAnswerAndReopensFromTheStore",
-       "[Button \"90天\"] is covered by MZProgressHUD"},
-  };
-  return tests;
-}
-
-const char* listedReason() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  if (!info) return nullptr;
-  const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  const auto found = stillUnreached().find(name);
-  return found == stillUnreached().end() ? nullptr : found->second.data();
-}
-
-void refuse(const std::string& action, const std::string& why) {
-  if (const char* reason = listedReason()) {
-    std::cerr << "[still unreached: " << reason << "] " << action << ": " << why << "\n";
-    return;
-  }
-  ADD_FAILURE() << action << ": " << why;
-}
+void refuse(const std::string& action, const std::string& why) { ADD_FAILURE() << action << ": " << why; }
 
 // A finger on the view's middle must meet it (or a view inside it) in the window's hit test, as
 // the program's commands must; a test that taps what no finger reaches fails, naming what took the
 // touch.
 bool reaches(platform::View& view, const std::string& action) {
-  if (!listedReason()) showAlone(view);
+  showAlone(view);
   auto reached = screen::touchReaches(view.shared_from_this(), named(view));
   if (!reached) refuse(action, reached.error().message);
-  return reached.ok() || listedReason();
+  return reached.ok();
 }
 
 // Typing goes to the field that has the keyboard; a finger puts it there first.
@@ -158,7 +128,7 @@ bool tap(platform::BarButtonItem& item) {
   auto view = screen::viewShowing(item);
   if (!view) {
     refuse("tap", "no bar in the key window shows the bar button item \"" + item.title() + "\"");
-    return listedReason() && item.tap();
+    return false;
   }
   return reaches(*view, "tap") && item.tap();
 }
@@ -188,7 +158,7 @@ bool tapBack(platform::NavigationController& navigation) {
   auto control = screen::backControl(*navigation.navigationBar());
   if (!control) {
     refuse("back", "the navigation bar shows no back button");
-    return listedReason() && navigation.tapBackButton();
+    return false;
   }
   if (!reaches(*control, "back")) return false;
   // The bar's own back button answers whether the screen let itself be popped.
@@ -202,7 +172,7 @@ bool selectRow(platform::TableView& table, platform::IndexPath indexPath) {
       indexPath.row < table.numberOfRows(indexPath.section)) {
     table.scrollToRow(indexPath, platform::TableScrollPosition::None);
   }
-  if (!listedReason()) showAlone(table);
+  showAlone(table);
   screen::ScreenElement row;
   row.kind = screen::ScreenElement::Kind::Row;
   row.label = "row " + std::to_string(indexPath.section) + "." + std::to_string(indexPath.row) + " of " + named(table);
@@ -211,7 +181,7 @@ bool selectRow(platform::TableView& table, platform::IndexPath indexPath) {
   auto reached = screen::withinReach(table.shared_from_this(), row.label);
   if (reached) reached = screen::touchReaches(row);
   if (!reached) refuse("select", reached.error().message);
-  return (reached.ok() || listedReason()) && table.tapRow(indexPath);
+  return reached.ok() && table.tapRow(indexPath);
 }
 
 bool pressAlertButton(const std::string& title) {
