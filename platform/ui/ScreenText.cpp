@@ -18,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/LineChartView.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PageContent.h"
 #include "platform/ui/PickerView.h"
@@ -254,7 +255,8 @@ class Writer {
   void overlay(const std::shared_ptr<View>& view, int depth, const std::vector<Rect>& boxes = {}) {
     if (!sight_.visible(*view)) return;
     if (holdsElements(view, true)) {
-      line("sheet:", depth);
+      // The edit menu's bar is told from a screen's own sheet.
+      line(view == MenuController::shared().menuView() ? "menu:" : "sheet:", depth);
       walk(view, depth + 1);
       return;
     }
