@@ -18,7 +18,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/LineChartView.h"
-#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PageContent.h"
 #include "platform/ui/PickerView.h"
@@ -255,8 +254,7 @@ class Writer {
   void overlay(const std::shared_ptr<View>& view, int depth, const std::vector<Rect>& boxes = {}) {
     if (!sight_.visible(*view)) return;
     if (holdsElements(view, true)) {
-      // The edit menu's bar is told from a screen's own sheet.
-      line(view == MenuController::shared().menuView() ? "menu:" : "sheet:", depth);
+      line("sheet:", depth);
       walk(view, depth + 1);
       return;
     }

@@ -112,8 +112,7 @@ TEST_F(PressPickerCommands, APictureIsDraggedOntoAnotherAndAHeldNoteShowsItsMenu
 
   run({"hold 备注"});
   EXPECT_NE(shown().size(), 0u);
-  // The edit menu is read over the screen, its item numbered like any button.
-  EXPECT_NE(out.str().find("menu:\n  [9 复制]\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("menu: [复制]\n"), std::string::npos) << out.str();
   run({"tap 复制"});
   EXPECT_EQ(copied, std::vector<std::string>{"备注"});
   EXPECT_FALSE(platform::MenuController::shared().isMenuVisible());
