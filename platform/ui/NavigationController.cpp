@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/foundation/Log.h"
-#include "platform/ui/MenuController.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {
@@ -138,8 +137,6 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool) {
 
 void NavigationController::showTop(const std::shared_ptr<ViewController>& from, bool animated) {
   auto to = topViewController();
-  // The edit menu belongs to what had the touch on the screen that goes.
-  if (from != to) MenuController::shared().setMenuVisible(false);
   if (isViewLoaded()) {
     if (from && from != to && from->isViewLoaded()) from->view()->removeFromSuperview();
     if (to) {

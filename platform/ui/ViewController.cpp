@@ -7,7 +7,6 @@
 #include "platform/foundation/MainLoopCheck.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
-#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -204,8 +203,6 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
   }
   host->presented_ = controller;
   controller->presenting_ = host;
-  // The edit menu belongs to what had the touch on the screen now covered.
-  MenuController::shared().setMenuVisible(false);
   auto window = host->isViewLoaded() ? host->view()->window() : nullptr;
   if (window) {
     auto container = std::make_shared<TransitionView>(window->bounds());
@@ -256,7 +253,6 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
   for (auto c = presented_; c; c = c->presented_) chain.push_back(c);
   if (chain.empty()) return;
   auto self = shared_from_this();
-  MenuController::shared().setMenuVisible(false);
   const bool covers = chain.front()->modalPresentationStyle() == ModalPresentationStyle::FullScreen;
   // The presenter comes back when any screen of the chain was showing, also when the first one
   // was itself covered by a later presentation.

@@ -24,6 +24,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLookup.h"
@@ -197,7 +198,7 @@ void MZCommandInterpreter::showScreen() {
   static const bool compared = std::getenv("MZ_CHECK") && std::string(std::getenv("MZ_CHECK")) == "1";
   screen_ = display::ScreenText::capture(compared ? display::ScreenText::Checks::Compared : display::ScreenText::Checks::On);
   std::string text = "== " + (screen_.title.empty() ? std::string("screen") : screen_.title) + " ==\n" +
-                     screen_.text();
+                     screen_.text() + menuLine();
   // A control in sight that no command can reach: the end-to-end runs fail on these.
   for (const auto& w : screen_.warnings) text += "warning: " + w + "\n";
   if (text == lastShown_) return;
@@ -258,6 +259,8 @@ MZCommandInterpreter::Table MZCommandInterpreter::screenCommands() {
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "tap <target>"));
              const auto target = rest(words, 1);
+             auto& menu = platform::MenuController::shared();
+             if (!self.screen_.find(target) && menu.isMenuVisible() && menu.tapItem(target)) return Outcome::Continue;
              MZ_TRY(auto e, self.element(target));
              return done(display::tap(*e));
            }},
@@ -741,6 +744,14 @@ Result<void> MZCommandInterpreter::postToPlatform(const std::string& path, const
     return failure("the local platform did not answer the " + what);
   }
   return std::move(**outcome);
+}
+
+std::string MZCommandInterpreter::menuLine() {
+  auto& menu = platform::MenuController::shared();
+  if (!menu.isMenuVisible() || menu.menuItems().empty()) return {};
+  std::string line = "menu:";
+  for (const auto& item : menu.menuItems()) line += " [" + item.title + "]";
+  return line + "\n";
 }
 
 

@@ -92,6 +92,7 @@ class MZCommandInterpreter {
   // and the place's names answer their reverse geocoding.
   platform::Result<void> locate(const std::vector<std::string>& words);
   // "menu: [复制] [删除]" while the edit menu shows, else nothing.
+  static std::string menuLine();
   platform::Error failure(const std::string& message) const;
 
   std::ostream& out_;

@@ -10,9 +10,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
-#include "platform/ui/ViewController.h"
 #include "tests/chat/ChatTestSupport.h"
-#include "tests/support/ui/UIDriver.h"
 
 namespace {
 
@@ -230,10 +228,6 @@ TEST_F(ChatTextViewTest, AnchorsOpenTheirHrefAndMovesOrCancelsOpenNothing) {
 }
 
 TEST_F(ChatTextViewTest, TheLongPressMenuCopiesOrAddsTheOriginalTextAndHasNoReportItem) {
-  // The menu's bar is drawn in the window of the view it points at.
-  auto host = std::make_shared<platform::ViewController>();
-  host->view()->addSubview(superview);
-  mztest::ui::showInWindow(host);
   auto v = view("链接 http://a.com /::)");
   v->touchBegan({60, 10});
   ASSERT_FALSE(v->changingRange.empty());
@@ -247,11 +241,8 @@ TEST_F(ChatTextViewTest, TheLongPressMenuCopiesOrAddsTheOriginalTextAndHasNoRepo
   EXPECT_EQ(titles, (std::vector<std::string>{"拷贝", "添加到快捷回复"}));
   EXPECT_EQ(menu.targetRect(), v->frame());
   EXPECT_TRUE(v->isFirstResponder() || !v->window());
-  const auto pressItem = [&menu](const char* title) {
-    auto button = menu.itemButton(title);
-    return button && mztest::ui::tap(*button);
-  };
-  ASSERT_TRUE(pressItem("拷贝"));
+
+  ASSERT_TRUE(menu.tapItem("拷贝"));
 
   // The gestures reach the view once it is in a superview: a press and hold shows the menu, a tap
   // on a link opens it.
@@ -272,10 +263,10 @@ TEST_F(ChatTextViewTest, TheLongPressMenuCopiesOrAddsTheOriginalTextAndHasNoRepo
   http->on("POST", "/mobile/api/quick_reply").once().json({{"code", 0}, {"msg", ""}, {"data", {{{"id", 9}, {"content", "x"}}}}});
   http->on("POST", "/mobile/api/quick_reply").once().json({{"code", 50001}, {"msg", "快捷回复太多了"}});
   v->longPressBegan();
-  ASSERT_TRUE(pressItem("添加到快捷回复"));
+  ASSERT_TRUE(menu.tapItem("添加到快捷回复"));
   mztest::settle();
   v->longPressBegan();
-  ASSERT_TRUE(pressItem("添加到快捷回复"));
+  ASSERT_TRUE(menu.tapItem("添加到快捷回复"));
   mztest::settle();
   EXPECT_EQ(toasts, (std::vector<std::string>{"添加快捷回复成功", "快捷回复太多了"}));
   EXPECT_EQ(http->requests().at(0).parameters().at("content"), "链接 http://a.com /::)");

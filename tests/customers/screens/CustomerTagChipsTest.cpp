@@ -282,8 +282,7 @@ TEST_F(CustomerTagChipsScreen, AChipIsMarkedByATapAndItsMenuDeletesIt) {
   EXPECT_FALSE(editor->selectedTagsVC->chips()[0]->isSelected()) << "editing the input un-marks";
   EXPECT_FALSE(menu.isMenuVisible()) << "and closes the menu";
   ASSERT_TRUE(ui::tapView(*editor->selectedTagsVC->chips()[0]));
-  ASSERT_TRUE(menu.itemButton("删除"));
-  ASSERT_TRUE(ui::tap(*menu.itemButton("删除")));
+  ASSERT_TRUE(menu.tapItem("删除"));
   EXPECT_EQ(chosen(), (std::vector<std::string>{"老客户"}));
   EXPECT_FALSE(shopChip("龙井")->isSelected());
   menu.reset();
@@ -333,8 +332,7 @@ TEST_F(CustomerTagChipsScreen, TheMarkStaysWithItsTagWhenTheShopChipsChangeTheLi
       const auto now = chosen();
       EXPECT_EQ(menu.targetView(), editor->selectedTagsVC->chips()[std::find(now.begin(), now.end(), c.marksAfter[0]) - now.begin()])
           << "the menu shows over the marked chip";
-      ASSERT_TRUE(menu.itemButton("删除"));
-      ASSERT_TRUE(ui::tap(*menu.itemButton("删除")));
+      ASSERT_TRUE(menu.tapItem("删除"));
       EXPECT_EQ(chosen(), c.afterDelete);
     }
     menu.reset();
