@@ -132,6 +132,8 @@ void MZBrochureBgEditController::fillStrip(double width) {
     }
   }
   if (model_->type == 4) thumbnailStrip->setContentOffset({unit * 100 + 20, 0});
+  // The chosen style shows whole, its tick in sight, not cut by the strip's edge.
+  if (selectedHeadImageView) thumbnailStrip->scrollRectToVisible(selectedHeadImageView->frame());
 }
 
 // A heading, not a row: nothing happens on a tap there.
@@ -208,6 +210,7 @@ void MZBrochureBgEditController::chooseStyle(MZBrochureHeadImageView& thumbnail)
     model_->type = thumbnail.type;
   }
   selectedHeadImageView = std::dynamic_pointer_cast<MZBrochureHeadImageView>(thumbnail.shared_from_this());
+  if (thumbnailStrip) thumbnailStrip->scrollRectToVisible(thumbnail.frame());
   if (previewImageView) previewImageView->setBrochureBackgroundModel(model_);
   if (titleField) titleField->setText(model_->title);
   if (subTitleField) subTitleField->setText(model_->subTitle);

@@ -93,6 +93,8 @@ void MZProductCell::setViewsByProduct(const MZProductModel& product, bool isHide
     iconIV_->setImageWithURL(product.pic_thumb_url, MZColorManager::imageForDefaultImage());
   }
 
+  // A locked goods is drawn greyed, its lock over its picture: the row says so.
+  platform::accessibility::setDimmed(*lockedImageView_, product.is_lock);
   if (product.is_lock) {
     lockedImageView_->setHidden(false);
     lockedImageView_->setImage(MZGoodsPicture(kLockPicture));
