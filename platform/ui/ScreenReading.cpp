@@ -121,11 +121,23 @@ bool isAnimatingPicture(const View& view) {
   return picture && picture->isAnimating() && !picture->animationImages().empty();
 }
 
+// A chosen picture a person sees: one a list scrolled under the navigation bar shows no choice.
+static bool chosenPictureInSight(const View& v) {
+  if (!v.isVisibleInTree() || !drawsChosenPicture(v)) return false;
+  auto window = v.window();
+  if (!window) return true;
+  const Rect r = v.convertRect(v.bounds(), nullptr);
+  for (auto hit = window->hitTest({r.midX(), r.midY()}); hit; hit = hit->superview()) {
+    if (dynamic_cast<const NavigationBar*>(hit.get())) return false;
+  }
+  return true;
+}
+
 // A ticked row or item: the cell's check mark, or a chosen picture shown anywhere in it.
 static bool isTicked(const std::shared_ptr<View>& cell) {
   if (auto c = std::dynamic_pointer_cast<TableViewCell>(cell); c && c->accessoryType() == CellAccessory::Checkmark) return true;
   for (const auto& v : findViews<View>(cell)) {
-    if (v->isVisibleInTree() && drawsChosenPicture(*v)) return true;
+    if (chosenPictureInSight(*v)) return true;
   }
   return false;
 }
@@ -715,7 +727,7 @@ static bool chosenInRow(const std::shared_ptr<View>& view) {
 static bool tickedBeside(const std::shared_ptr<View>& view) {
   if (drawsChosenPicture(*view)) return true;
   for (const auto& v : findViews<ImageView>(view)) {
-    if (v->isVisibleInTree() && drawsChosenPicture(*v)) return true;
+    if (chosenPictureInSight(*v)) return true;
   }
   auto parent = view->superview();
   if (!parent) return false;
