@@ -131,9 +131,9 @@ void MZBrochureBgEditController::fillStrip(double width) {
       selectedHeadImageView = existing;
     }
   }
+  // The last style opens at its own offset; another chosen style shows whole, its tick in sight.
   if (model_->type == 4) thumbnailStrip->setContentOffset({unit * 100 + 20, 0});
-  // The chosen style shows whole, its tick in sight, not cut by the strip's edge.
-  if (selectedHeadImageView) thumbnailStrip->scrollRectToVisible(selectedHeadImageView->frame());
+  else if (selectedHeadImageView) thumbnailStrip->scrollRectToVisible(selectedHeadImageView->frame());
 }
 
 // A heading, not a row: nothing happens on a tap there.
