@@ -21,15 +21,21 @@ class PictureScreen : public ViewController {
 
   void viewDidLoad() override {
     setTitle("图片");
-    auto arrow = [](const char* name, int* count) {
+    // The bar holds its items, and so their actions, past the screen: they hold it weakly.
+    std::weak_ptr<PictureScreen> weak = std::static_pointer_cast<PictureScreen>(shared_from_this());
+    auto arrow = [weak](const char* name, int PictureScreen::*count) {
       auto b = std::make_shared<Button>(ButtonType::Custom, Rect(0, 0, 20, 20));
       b->setTitle(name);
-      b->addAction(kTouchUpInside, [count](Control&) { if (count) ++*count; });
+      b->addAction(kTouchUpInside, [weak, count](Control&) {
+        if (auto self = weak.lock(); self && count) ++((*self).*count);
+      });
       return std::make_shared<BarButtonItem>(b);
     };
     back = arrow("<", nullptr);
-    forward = arrow(">", &forwards);
-    reset = std::make_shared<BarButtonItem>("还原", BarButtonItem::Style::Plain, [this](BarButtonItem&) { ++resets; });
+    forward = arrow(">", &PictureScreen::forwards);
+    reset = std::make_shared<BarButtonItem>("还原", BarButtonItem::Style::Plain, [weak](BarButtonItem&) {
+      if (auto self = weak.lock()) ++self->resets;
+    });
     setToolbarItems({back, std::make_shared<BarButtonItem>(), reset, std::make_shared<BarButtonItem>(), forward});
   }
 };
