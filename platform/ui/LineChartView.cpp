@@ -1,9 +1,10 @@
 #include "platform/ui/LineChartView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/FontMetrics.h"
@@ -14,9 +15,11 @@ namespace {
 
 // Up to two decimals, without trailing zeros: "12", "12.5", "0.25".
 std::string formatValue(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  std::string out = text;
+  // The screen's digest reads the chart's words after every turn of an idle loop: no printf here.
+  char text[400];  // the widest double in fixed notation
+  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  if (written.ec != std::errc()) return "?";
+  std::string out(text, written.ptr);
   if (out.find('.') != std::string::npos) {
     while (out.back() == '0') out.pop_back();
     if (out.back() == '.') out.pop_back();

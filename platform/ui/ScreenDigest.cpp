@@ -14,6 +14,7 @@
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/ViewCast.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -46,27 +47,27 @@ class Digest {
 };
 
 void addKindState(Digest& d, const View& v) {
-  if (const auto* control = dynamic_cast<const Control*>(&v)) {
+  if (const auto* control = viewCast<Control>(&v)) {
     d.add(control->isEnabled());
     d.add(control->isSelected());
     d.add(control->isHighlighted());
     d.add(static_cast<std::uint64_t>(control->actionCount(kAllEvents)));
   }
-  if (const auto* toggle = dynamic_cast<const Switch*>(&v)) d.add(toggle->isOn());
-  if (const auto* picture = dynamic_cast<const ImageView*>(&v)) {
+  if (const auto* toggle = viewCast<Switch>(&v)) d.add(toggle->isOn());
+  if (const auto* picture = viewCast<ImageView>(&v)) {
     d.add(picture->image().get());
     d.add(picture->isHighlighted());
     d.add(picture->isAnimating());
   }
-  if (const auto* cell = dynamic_cast<const TableViewCell*>(&v)) {
+  if (const auto* cell = viewCast<TableViewCell>(&v)) {
     d.add(static_cast<std::uint64_t>(cell->accessoryType()));
     d.add(cell->isSelected());
     d.add(cell->isHighlighted());
   }
-  if (const auto* wheel = dynamic_cast<const DatePicker*>(&v)) {
+  if (const auto* wheel = viewCast<DatePicker>(&v)) {
     d.add(static_cast<std::uint64_t>(wheel->date() ? wheel->date()->time_since_epoch().count() : -1));
   }
-  if (const auto* picker = dynamic_cast<const PickerView*>(&v)) {
+  if (const auto* picker = viewCast<PickerView>(&v)) {
     for (long c = 0; c < picker->numberOfComponents(); ++c) {
       const long row = picker->selectedRow(c);
       d.add(static_cast<std::uint64_t>(row));
