@@ -1,6 +1,8 @@
 #include "platform/ui/ScreenDigest.h"
 
 #include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <typeinfo>
 
@@ -21,15 +23,25 @@
 namespace platform::screen {
 namespace {
 
-// FNV-1a over the values fed, in order.
+// A mix of the values fed, in order, a word at a time: it runs over every view after each turn of
+// an idle loop, and only has to tell that something changed.
 class Digest {
  public:
   void add(std::string_view bytes) {
-    for (const unsigned char c : bytes) value_ = (value_ ^ c) * 1099511628211ull;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + at, 8);
+      add(word);
+    }
+    std::uint64_t tail = 0;
+    if (at < bytes.size()) std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
+    add(tail);
     add(static_cast<std::uint64_t>(bytes.size()));
   }
   void add(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i, v >>= 8) value_ = (value_ ^ (v & 0xff)) * 1099511628211ull;
+    value_ = (value_ ^ v) * 0x9e3779b97f4a7c15ull;
+    value_ ^= value_ >> 29;
   }
   void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
   void add(const void* p) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
