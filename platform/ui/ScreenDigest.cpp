@@ -12,11 +12,11 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KindCast.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/ViewCast.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -59,27 +59,27 @@ class Digest {
 };
 
 void addKindState(Digest& d, const View& v) {
-  if (const auto* control = viewCast<Control>(&v)) {
+  if (const auto* control = kindCast<const Control>(&v)) {
     d.add(control->isEnabled());
     d.add(control->isSelected());
     d.add(control->isHighlighted());
     d.add(static_cast<std::uint64_t>(control->actionCount(kAllEvents)));
   }
-  if (const auto* toggle = viewCast<Switch>(&v)) d.add(toggle->isOn());
-  if (const auto* picture = viewCast<ImageView>(&v)) {
+  if (const auto* toggle = kindCast<const Switch>(&v)) d.add(toggle->isOn());
+  if (const auto* picture = kindCast<const ImageView>(&v)) {
     d.add(picture->image().get());
     d.add(picture->isHighlighted());
     d.add(picture->isAnimating());
   }
-  if (const auto* cell = viewCast<TableViewCell>(&v)) {
+  if (const auto* cell = kindCast<const TableViewCell>(&v)) {
     d.add(static_cast<std::uint64_t>(cell->accessoryType()));
     d.add(cell->isSelected());
     d.add(cell->isHighlighted());
   }
-  if (const auto* wheel = viewCast<DatePicker>(&v)) {
+  if (const auto* wheel = kindCast<const DatePicker>(&v)) {
     d.add(static_cast<std::uint64_t>(wheel->date() ? wheel->date()->time_since_epoch().count() : -1));
   }
-  if (const auto* picker = viewCast<PickerView>(&v)) {
+  if (const auto* picker = kindCast<const PickerView>(&v)) {
     for (long c = 0; c < picker->numberOfComponents(); ++c) {
       const long row = picker->selectedRow(c);
       d.add(static_cast<std::uint64_t>(row));

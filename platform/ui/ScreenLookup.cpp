@@ -5,6 +5,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/KindCast.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -22,7 +23,7 @@ template <class Recogniser>
 std::shared_ptr<GestureRecognizer> recogniserFor(const View& view) {
   for (auto v = std::const_pointer_cast<View>(view.shared_from_this()); v; v = v->superview()) {
     for (const auto& g : v->gestureRecognizers()) {
-      if (std::dynamic_pointer_cast<Recogniser>(g) && g->isEnabled()) return g;
+      if (kindCast<Recogniser>(g) && g->isEnabled()) return g;
     }
   }
   return nullptr;
@@ -32,7 +33,7 @@ template <class Recogniser>
 bool playGesture(View& view) {
   for (auto v = view.shared_from_this(); v; v = v->superview()) {
     for (const auto& g : v->gestureRecognizers()) {
-      if (std::dynamic_pointer_cast<Recogniser>(g) && g->isEnabled()) {
+      if (kindCast<Recogniser>(g) && g->isEnabled()) {
         const auto b = v->bounds();
         return g->perform({b.midX(), b.midY()}, view.shared_from_this());
       }
@@ -47,13 +48,13 @@ std::shared_ptr<ViewController> resolve(std::shared_ptr<ViewController> c) {
       c = p;
       continue;
     }
-    if (auto tab = std::dynamic_pointer_cast<TabBarController>(c)) {
+    if (auto tab = kindCast<TabBarController>(c)) {
       auto sel = tab->selectedViewController();
       if (!sel) return c;
       c = sel;
       continue;
     }
-    if (auto nav = std::dynamic_pointer_cast<NavigationController>(c)) {
+    if (auto nav = kindCast<NavigationController>(c)) {
       auto top = nav->topViewController();
       if (!top) return c;
       c = top;
@@ -91,11 +92,11 @@ std::shared_ptr<ViewController> frontPresentedController() {
       front = c = p;
       continue;
     }
-    if (auto tab = std::dynamic_pointer_cast<TabBarController>(c)) {
+    if (auto tab = kindCast<TabBarController>(c)) {
       c = tab->selectedViewController();
       continue;
     }
-    if (auto nav = std::dynamic_pointer_cast<NavigationController>(c)) {
+    if (auto nav = kindCast<NavigationController>(c)) {
       c = nav->topViewController();
       continue;
     }
@@ -105,7 +106,7 @@ std::shared_ptr<ViewController> frontPresentedController() {
 }
 
 std::optional<AlertInfo> visibleAlert() {
-  if (auto alert = std::dynamic_pointer_cast<AlertController>(topViewController())) {
+  if (auto alert = kindCast<AlertController>(topViewController())) {
     AlertInfo info{alert->alertTitle().value_or(""), alert->message().value_or(""), {}};
     for (const auto& a : alert->displayedActions()) info.buttons.push_back(a->title());
     return info;
@@ -120,7 +121,7 @@ std::optional<AlertInfo> visibleAlert() {
 }
 
 Result<void> pressAlertButton(const std::string& title) {
-  if (auto alert = std::dynamic_pointer_cast<AlertController>(topViewController())) {
+  if (auto alert = kindCast<AlertController>(topViewController())) {
     if (alert->tapButton(title)) return success();
     std::vector<std::string> titles;
     for (const auto& a : alert->displayedActions()) titles.push_back(a->title());
@@ -168,7 +169,7 @@ std::vector<std::shared_ptr<View>> windowOverlays() {
   if (!w || !w->rootViewController()) return out;
   auto rootView = w->rootViewController() && w->rootViewController()->isViewLoaded() ? w->rootViewController()->view() : nullptr;
   for (const auto& s : w->subviews()) {
-    if (s == rootView || std::dynamic_pointer_cast<TransitionView>(s)) continue;
+    if (s == rootView || kindCast<TransitionView>(s)) continue;
     out.push_back(s);
   }
   return out;
