@@ -70,5 +70,11 @@ void MZProductFreightCell::setViewsByModel(const std::shared_ptr<MZFreightModel>
 
 void MZProductFreightCell::selectBtnAction() {
   if (selectBtnBlock) selectBtnBlock(*selectBtn);
-  selectBackgroundBtn->setSelected(selectBtn->isSelected());
+  setChosen(selectBtn->isSelected());
+}
+
+void MZProductFreightCell::setChosen(bool chosen) {
+  selectBtn->setSelected(chosen);
+  selectBackgroundBtn->setSelected(chosen);
+  selectBackgroundBtn->setHidden(!chosen);
 }

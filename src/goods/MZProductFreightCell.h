@@ -19,6 +19,8 @@ class MZProductFreightCell : public platform::TableViewCell {
 
   void setViewsByModel(const std::shared_ptr<MZFreightModel>& model);
   void selectBtnAction();
+  // Marks the row chosen or not; an unchosen row's check mark draws nothing and is not shown.
+  void setChosen(bool chosen);
   void layoutSubviews() override;
 
   std::shared_ptr<MZFreightModel> freightModel;
