@@ -122,15 +122,22 @@ bool inGroup(const json& item, std::int64_t tagId) {
   return std::any_of(ids.begin(), ids.end(), [&](const json& id) { return id == tagId; });
 }
 
-// A group as the client reads it, with the number of goods in it.
+// A system group marked "holds_all" (the latest goods) holds every item of the shop; any other
+// group holds the items that name it.
+bool holdsAll(const json& tag) { return tag.value("holds_all", false) == true; }
+bool inGroup(const json& item, const json& tag) { return holdsAll(tag) || inGroup(item, wholeAt(tag, "id")); }
+
+// A group as the client reads it, with the number of goods in it (and a system group's description).
 json shownTag(GatewayCall& call, const json& tag) {
   const std::int64_t id = wholeAt(tag, "id");
   std::int64_t count = 0;
-  for (const auto& item : itemsOf(call)) count += inGroup(item, id) ? 1 : 0;
+  for (const auto& item : itemsOf(call)) count += inGroup(item, tag) ? 1 : 0;
   const std::string page = call.webBase + "/v2/showcase/tag?tag_id=" + std::to_string(id);
-  return {{"id", id},          {"name", textAt(tag, "name")}, {"created", textAt(tag, "created")},
-          {"tag_url", page},   {"share_url", page},           {"item_num", count},
-          {"type", wholeAt(tag, "type")}};
+  json shown = {{"id", id},          {"name", textAt(tag, "name")}, {"created", textAt(tag, "created")},
+                {"tag_url", page},   {"share_url", page},           {"item_num", count},
+                {"type", wholeAt(tag, "type")}};
+  if (tag.contains("desc")) shown["desc"] = textAt(tag, "desc");
+  return shown;
 }
 
 // The item in full (what "mzv.item/1.0.0/get" answers), addresses made absolute and groups named.
@@ -185,10 +192,13 @@ json itemPage(GatewayCall& call, State state) {
     ids = idList(call.param("num_iids"));
     if (!ids) return gatewayError(kBadParameter, "商品编号格式错误：" + call.param("num_iids"));
   }
-  std::optional<std::int64_t> tag;
+  // A group the shop does not have holds nothing.
+  std::optional<json> tag;
   if (call.has("tag_id")) {
-    tag = call.number("tag_id");
-    if (!tag) return gatewayError(kBadParameter, "分组编号格式错误：" + call.param("tag_id"));
+    auto id = call.number("tag_id");
+    if (!id) return gatewayError(kBadParameter, "分组编号格式错误：" + call.param("tag_id"));
+    const json* found = tagOf(call, *id);
+    tag = found ? *found : json{{"id", *id}};
   }
   const std::string keyword = call.param("q");
   json items = json::array();
@@ -559,7 +569,7 @@ json addToGroups(GatewayCall& call) {
   if (auto* refused = std::get_if<json>(&found)) return *refused;
   for (json* record : std::get<0>(found)) {
     for (auto id : *tags) {
-      if (!inGroup(*record, id)) (*record)["tag_ids"].push_back(id);
+      if (!inGroup(*record, *tagOf(call, id))) (*record)["tag_ids"].push_back(id);
     }
   }
   return gatewayResponse({{"is_success", true}});

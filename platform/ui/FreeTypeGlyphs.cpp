@@ -101,6 +101,7 @@ const FreeTypeGlyphs::Glyph* FreeTypeGlyphs::glyph(char32_t c, int pixelSize, bo
       FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
     if (bold) FT_GlyphSlot_Embolden(face->glyph);
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+      out.inFont = true;
       const FT_Bitmap& bitmap = face->glyph->bitmap;
       out.width = static_cast<int>(bitmap.width);
       out.height = static_cast<int>(bitmap.rows);
@@ -124,7 +125,9 @@ bool FreeTypeGlyphs::paintGlyph(Canvas& canvas, char32_t c, const Rect& box, con
   const double scale = canvas.target().scale();
   std::lock_guard lock(mutex_);
   const Glyph* g = glyph(c, static_cast<int>(std::lround(font.pointSize * scale)), font.bold);
-  if (!g || g->coverage.empty()) return false;
+  if (!g) return false;
+  // A character the font draws as nothing is painted as nothing, never as the missing-glyph box.
+  if (g->coverage.empty()) return g->inFont;
   const double ascender = g->ascender, descender = g->descender;
   // On the target's pixels: the pen starts where the glyph's advance is centred in the box, and
   // the baseline leaves the font's ascent and descent centred on the line.

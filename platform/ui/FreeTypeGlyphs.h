@@ -43,6 +43,8 @@ class FreeTypeGlyphs : public GlyphPainter {
     // The font's ascent and descent (negative) at this size, in pixels.
     double ascender = 0, descender = 0;
     std::vector<std::uint8_t> coverage;
+    // The font has the character; a blank (an ideographic space) has it and leaves no ink.
+    bool inFont = false;
   };
   const Glyph* glyph(char32_t c, int pixelSize, bool bold);
 

@@ -108,6 +108,7 @@ std::pair<std::shared_ptr<platform::Switch>, std::shared_ptr<platform::Button>> 
     info = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(95, 7, 30, 30));
     info->setTag(3);
     info->setImage(MZGoodsLook::picture("product_freight_information"));
+    platform::accessibility::setLabel(*info, "说明");
     content->addSubview(info);
   }
   return {toggle, info};

@@ -16,6 +16,8 @@
 #include "ui/PLAlertView.h"
 
 void MZFreightSettingViewController::viewDidLoad() {
+  // The amount box lies 15 points below the navigation bar, not under it.
+  setExtendsUnderTopBars(false);
   view()->setBackgroundColor(MZGoodsLook::background());
   setTitle("统一运费");
   navigationItem().setBackBarButtonItem(

@@ -2,6 +2,7 @@
 
 #include "goods/MZGoodsLook.h"
 #include "goods/MZMoney.h"
+#include "platform/ui/Accessibility.h"
 
 std::shared_ptr<MZProductFreightCell> MZProductFreightCell::make() {
   auto cell = std::make_shared<MZProductFreightCell>();
@@ -18,7 +19,14 @@ std::shared_ptr<MZProductFreightCell> MZProductFreightCell::make() {
   cell->selectBackgroundBtn = std::make_shared<platform::Button>();
   cell->selectBackgroundBtn->setImage(MZGoodsLook::picture("red_check_mark"), platform::kStateSelected);
   cell->accessoryBtn = std::make_shared<platform::Button>();
-  cell->accessoryBtn->setUserInteractionEnabled(false);
+  cell->accessoryBtn->titleLabel()->setFont(platform::Font::system(14));
+  platform::accessibility::setLabel(*cell->accessoryBtn, "详情");
+  // The accessory is the part of the row the select button leaves free: a tap there opens the
+  // entry, as a tap on the row does.
+  std::weak_ptr<MZProductFreightCell> weakCell = cell;
+  cell->accessoryBtn->addAction(platform::kTouchUpInside, [weakCell](platform::Control&) {
+    if (auto self = weakCell.lock(); self && self->accessoryBlock) self->accessoryBlock();
+  });
   cell->selectBtn = std::make_shared<platform::Button>();
   std::weak_ptr<MZProductFreightCell> weak = cell;
   cell->selectBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
@@ -62,5 +70,11 @@ void MZProductFreightCell::setViewsByModel(const std::shared_ptr<MZFreightModel>
 
 void MZProductFreightCell::selectBtnAction() {
   if (selectBtnBlock) selectBtnBlock(*selectBtn);
-  selectBackgroundBtn->setSelected(selectBtn->isSelected());
+  setChosen(selectBtn->isSelected());
+}
+
+void MZProductFreightCell::setChosen(bool chosen) {
+  selectBtn->setSelected(chosen);
+  selectBackgroundBtn->setSelected(chosen);
+  selectBackgroundBtn->setHidden(!chosen);
 }

@@ -105,11 +105,13 @@ void MZProductFreightViewController::initDataSource() {
       auto self = weak.lock();
       if (!self) return std::static_pointer_cast<platform::TableViewCell>(cell);
       const bool chosen = indexPath.row == self->currentIndex.row;
-      cell->selectBtn->setSelected(chosen);
-      cell->selectBackgroundBtn->setSelected(chosen);
+      cell->setChosen(chosen);
       cell->setViewsByModel(self->dataArray.at(static_cast<std::size_t>(indexPath.row)));
       cell->selectBtnBlock = [weak, indexPath](platform::Button& button) {
         if (auto screen = weak.lock()) screen->choose(indexPath, button);
+      };
+      cell->accessoryBlock = [weak, indexPath] {
+        if (auto screen = weak.lock()) screen->open(indexPath);
       };
       return std::static_pointer_cast<platform::TableViewCell>(cell);
     };
@@ -127,8 +129,7 @@ void MZProductFreightViewController::choose(platform::IndexPath indexPath, platf
   if (indexPath.row != currentIndex.row) {
     button.setSelected(true);
     if (auto old = std::dynamic_pointer_cast<MZProductFreightCell>(tableView->cellForRow(currentIndex))) {
-      old->selectBtn->setSelected(false);
-      old->selectBackgroundBtn->setSelected(false);
+      old->setChosen(false);
     }
     currentIndex = indexPath;
     choiceKnown_ = true;

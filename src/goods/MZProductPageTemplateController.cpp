@@ -187,8 +187,17 @@ std::shared_ptr<platform::CollectionViewCell> MZProductPageTemplateController::c
       view.dequeueReusableCell(MZProductTemplateCell::kReuseIdentifier, indexPath));
   cell->setTemplateType(titleItems.at(static_cast<std::size_t>(indexPath.row)));
   cell->isSelectCustomTemplate = customeTemplateName.has_value();
+  // The cell's own control, which warns before a custom template is given up, lies over the item
+  // only then; otherwise a tap reaches the item, which chooses it and leaves.
+  cell->selectButton->setHidden(!cell->isSelectCustomTemplate);
   cell->setTag(indexPath.row);
   cell->setIsSelected(indexPath.row == selectRow);
+  std::weak_ptr<MZProductPageTemplateController> weak =
+      std::static_pointer_cast<MZProductPageTemplateController>(shared_from_this());
+  // A fixed template confirmed after the warning is chosen as a tap on its item chooses it.
+  cell->SelectBlcok = [weak](long index) {
+    if (auto self = weak.lock()) self->chooseItem(index);
+  };
   return cell;
 }
 
@@ -197,9 +206,14 @@ std::optional<platform::Size> MZProductPageTemplateController::sizeForItem(platf
   return itemSize();
 }
 
-void MZProductPageTemplateController::didSelectItem(platform::CollectionView& view, platform::IndexPath indexPath) {
-  selectRow = indexPath.row;
-  view.reloadData();
+void MZProductPageTemplateController::didSelectItem(platform::CollectionView&, platform::IndexPath indexPath) {
+  chooseItem(indexPath.row);
+}
+
+void MZProductPageTemplateController::chooseItem(long index) {
+  if (index < 0 || index >= static_cast<long>(titleItems.size())) return;
+  selectRow = index;
+  collectionView->reloadData();
   handBack();
 }
 

@@ -85,4 +85,6 @@ class MZProductPageTemplateController : public platform::ViewController,
   void initUI();
   void initData();
   void handBack();
+  // Chooses the fixed template at the index, hands it back and leaves.
+  void chooseItem(long index);
 };

@@ -1,5 +1,7 @@
 #include "goods/MZProductQRController.h"
 
+#include <algorithm>
+
 #include "goods/MZGoodsLook.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
@@ -126,12 +128,20 @@ void MZProductQRController::initalize() {
 
 void MZProductQRController::showCard(const std::shared_ptr<platform::Image>& card) {
   containerImageView->setImage(card);
-  if (!card || card->size().height <= 0) return;
-  // The container keeps its height and takes the card's proportions.
+  if (!card || card->size().height <= 0 || card->size().width <= 0) return;
+  // The container takes the card's proportions within the screen less 15 points a side and its
+  // usual height, so a card of a wide picture is shown whole, not cut at the screen's edges; the
+  // save area follows its foot.
   const auto f = containerImageView->frame();
-  const double width = f.height() * card->size().width / card->size().height;
   const double outer = view()->bounds().width();
-  containerImageView->setFrame(Rect((outer - width) / 2, f.y(), width, f.height()));
+  const double scale = std::min((outer - 30) / card->size().width, kContainerHeight / card->size().height);
+  const double width = card->size().width * scale, height = card->size().height * scale;
+  containerImageView->setFrame(Rect((outer - width) / 2, f.y(), width, height));
+  if (showsCard()) {
+    auto save = saveArea_->frame();
+    saveArea_->setFrame(Rect(save.x(), f.y() + height + 15, save.width(), save.height()));
+    if (auto scroll = scrollview()) scroll->setContentSize({scroll->contentSize().width, saveArea_->frame().maxY()});
+  }
 }
 
 void MZProductQRController::viewDidAppear(bool animated) {

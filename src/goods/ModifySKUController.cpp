@@ -42,10 +42,17 @@ double ModifySKUController::propertyRowHeight(const std::string& properties, dou
 }
 
 void ModifySKUController::viewDidLoad() {
+  setTitle("商品规格");
+  // The filter bar heads the screen below the navigation bar, where the chooser's own bar lies
+  // over it; the list below the filter bar needs no inset for the bars.
+  setExtendsUnderTopBars(false);
+  setAutomaticallyAdjustsScrollViewInsets(false);
   view()->setBackgroundColor(platform::Color::rgb255(249, 249, 249));
   const auto bounds = view()->bounds();
   headerView = std::make_shared<platform::View>(platform::Rect(0, 0, bounds.width(), kBarHeight));
+  headerView->setAutoresizingMask(platform::View::kFlexibleWidth);
   tableView = MZGoodsLook::groupedTable(platform::Rect(0, kBarHeight, bounds.width(), bounds.height() - kBarHeight));
+  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   auto self = std::static_pointer_cast<ModifySKUController>(shared_from_this());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));

@@ -28,7 +28,7 @@ std::shared_ptr<CustomTextImageButton> SKUGroupController::filterButton(platform
   auto button = std::make_shared<CustomTextImageButton>();
   button->setFrame(frame);
   button->setImage(MZGoodsLook::picture("sku_pulldown"));
-  button->setTitleColor(platform::Color::darkGray());
+  button->setTitleColor(platform::Color::black());  // the system's dark text colour
   button->titleLabel()->setFont(platform::Font::named("Helvetica", 14));
   button->titleLabel()->setTextAlignment(platform::TextAlignment::Center);
   button->setTag(tag);

@@ -5,6 +5,7 @@
 #include "goods/MZProductFreightCell.h"
 #include "goods/MZProductFreightTemplateViewController.h"
 #include "goods/MZProductFreightViewController.h"
+#include "platform/graphics/FontMetrics.h"
 #include "platform/ui/Label.h"
 #include "tests/goods/GoodsTestSupport.h"
 
@@ -207,6 +208,36 @@ TEST_F(FreightScreensTest, ATemplateShowsItsRulesWithFeesInYuan) {
   for (const char* shown : {"已被3个商品使用", "江苏 浙江 上海", "5.00", "0.00", "10.00", "2.50"}) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
   }
+}
+
+// The accessory is where a finger opens a row's entry: 详情 shown whole (not cut to "…") opens the
+// uniform fee, laid below the bar, and a template's information mark its rules.
+TEST_F(FreightScreensTest, TheAccessoryShowsItsWordsWholeAndOpensItsEntry) {
+  http->on("GET", kPath).json(fixture("freight-templates.json"));
+  auto screen = open(0);
+  auto uniform = cell(*screen, 0);
+  uniform->layoutIfNeeded();
+  uniform->accessoryBtn->layoutIfNeeded();
+  const auto& title = *uniform->accessoryBtn->titleLabel();
+  EXPECT_EQ(uniform->accessoryBtn->currentTitle(), "详情");
+  EXPECT_LE(platform::FontMetrics::width("详情", title.font()), title.frame().width());
+
+  ASSERT_TRUE(ui::tap(*uniform->accessoryBtn));
+  settle();
+  auto fee = std::dynamic_pointer_cast<MZFreightSettingViewController>(top());
+  ASSERT_TRUE(fee);
+  // The fee screen's amount box lies 15 points below the bar, its field in reach.
+  EXPECT_EQ(ui::windowTop(*fee->freightTextField->superview()), ui::windowBottom(*nav->navigationBar()) + 15);
+  EXPECT_TRUE(ui::eraseText(*fee->freightTextField));
+  EXPECT_TRUE(ui::type(*fee->freightTextField, "5"));
+  nav->popViewController(false);
+  settle();
+  ASSERT_TRUE(ui::tap(*cell(*screen, 1)->accessoryBtn));
+  settle();
+  auto detail = std::dynamic_pointer_cast<MZProductFreightTemplateViewController>(top());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->title(), "江浙沪包邮");
+  EXPECT_TRUE(handed.empty() || handed.back()->id == 0);  // opening chose nothing
 }
 
 TEST(FreightTemplateLayoutTest, RegionRowsAndAmountColumnsFollowTheScreenWidth) {

@@ -141,6 +141,13 @@ TEST_F(PageTemplateTest, TappingATemplateHandsItBackEvenWhenAlreadyInUse) {
   for (long index : {0L, 1L}) {
     handed.clear();
     auto screen = open(-1);
+    // The finger meets the item itself, no control laid over it.
+    auto cell = item(*screen, index);
+    const auto frame = cell->frame();
+    auto touched = ui::keyWindow()->hitTest(cell->superview()->convertPoint({frame.midX(), frame.midY()}, nullptr));
+    ASSERT_TRUE(touched);
+    EXPECT_TRUE(touched == cell || touched->isDescendantOf(*cell));
+    EXPECT_FALSE(std::dynamic_pointer_cast<platform::Control>(touched));
     ASSERT_TRUE(screen->collectionView->tapItem({0, index}));
     settle();
     EXPECT_EQ(top(), root);
@@ -148,7 +155,7 @@ TEST_F(PageTemplateTest, TappingATemplateHandsItBackEvenWhenAlreadyInUse) {
   }
 }
 
-TEST_F(PageTemplateTest, ACustomTemplateIsKeptUnlessAFixedOneIsChosen) {
+TEST_F(PageTemplateTest, ACustomTemplateIsKeptUnlessAFixedOneIsConfirmed) {
   auto screen = open(5, std::string("双十一页"));
   EXPECT_EQ(screen->rowHeight(0), MZProductPageTemplateController::kCustomRowHeight);
   EXPECT_EQ(marks(*screen), (std::vector<std::string>{"普通版:使用此模版", "简洁流畅版:使用此模版"}));
@@ -162,15 +169,18 @@ TEST_F(PageTemplateTest, ACustomTemplateIsKeptUnlessAFixedOneIsChosen) {
   ASSERT_TRUE(ui::pressAlertButton("取消"));
   settle();
   EXPECT_FALSE(concise->isSelected());
-  ASSERT_TRUE(ui::tap(*concise->selectButton));
-  ASSERT_TRUE(ui::pressAlertButton("确定"));
-  settle();
-  EXPECT_TRUE(concise->isSelected());
-  EXPECT_EQ(concise->templateBtn->currentTitle(), "正在使用");
-
   back(*screen);
   EXPECT_EQ(top(), root);
   EXPECT_TRUE(handed.empty());
+
+  // Confirmed, the fixed template is chosen as a tap on its item chooses it.
+  screen = open(5, std::string("双十一页"));
+  concise = item(*screen, 1);
+  ASSERT_TRUE(ui::tap(*concise->selectButton));
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  settle();
+  EXPECT_EQ(top(), root);
+  EXPECT_EQ(handed, std::vector<std::int64_t>{-2});
 }
 
 // --- sale start

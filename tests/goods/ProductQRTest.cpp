@@ -98,6 +98,13 @@ TEST_F(ProductQRTest, TheCardFitsTheGoodsPicture) {
     ASSERT_TRUE(screen->postImage);
     EXPECT_EQ(screen->postImage->size(), card->bounds().size);
     EXPECT_EQ(screen->containerImageView->image(), screen->postImage);
+    // The card is shown whole, in its proportions, within the screen, the save button below it.
+    const auto shown = screen->containerImageView->frame();
+    const double screenWidth = screen->view()->bounds().width();
+    EXPECT_GE(shown.minX(), 15 - 1e-9);
+    EXPECT_LE(shown.maxX(), screenWidth - 15 + 1e-9);
+    EXPECT_NEAR(shown.width() / shown.height(), card->frame().width() / card->frame().height(), 1e-9);
+    EXPECT_GE(ui::windowTop(*screen->saveBtn()), ui::windowBottom(*screen->containerImageView));
     // The rendered card still reads as the goods address.
     EXPECT_EQ(mztest::readQrCodes(*screen->postImage), std::vector<std::string>{kShare});
     ui::tapBack(*nav);

@@ -73,6 +73,28 @@ TEST_F(SkuScreensTest, TheBarHasOneButtonPerPropertyAndTheChooserListsValuesInFi
   EXPECT_EQ(chooser->getTableViewHeight(), 45 * 4 + 10);
 }
 
+// The filter bar lies below the navigation bar, where a finger meets its buttons titled in dark
+// text, and the chooser's bar opens exactly over it.
+TEST_F(SkuScreensTest, TheFilterBarLiesBelowTheNavigationBarInReach) {
+  const double barBottom = ui::windowBottom(*nav->navigationBar());
+  for (long dimension : {1, 2}) {
+    SCOPED_TRACE(dimension);
+    auto button = screen->filterButton(dimension);
+    EXPECT_GE(ui::windowTop(*button), barBottom);
+    EXPECT_EQ(button->titleLabel()->textColor(), platform::Color::black());  // dark text, not grey
+    const auto frame = button->frame();
+    const auto centre = button->superview()->convertPoint({frame.midX(), frame.midY()}, nullptr);
+    auto touched = ui::keyWindow()->hitTest(centre);
+    ASSERT_TRUE(touched);
+    EXPECT_TRUE(touched == button || touched->isDescendantOf(*button));
+  }
+  const double first = ui::windowTop(*screen->tableView->cellForRow({0, 0}));
+  EXPECT_GE(first, ui::windowBottom(*screen->headerView));
+  ASSERT_TRUE(ui::tap(*screen->filterButton(1)));
+  auto chooserBar = screen->skuGroupController->groupView;
+  EXPECT_EQ(ui::windowTop(*chooserBar), ui::windowTop(*screen->headerView));
+}
+
 TEST_F(SkuScreensTest, FiltersNarrowTheListAndTitleTheButtons) {
   choose(1, 1);  // 红
   EXPECT_EQ(shownColours(), (std::vector<std::string>{"红", "红"}));

@@ -213,6 +213,32 @@ TEST_F(LocalPlatformTest, GroupsAreMadeRenamedFilledEmptiedAndDeleted) {
   EXPECT_EQ((*item("301"))->tags->size(), 2u);
 }
 
+// The shop's latest-goods group is a system group holding every item, which the group cards
+// describe; goods put into it stay as they were.
+TEST_F(LocalPlatformTest, TheLatestGoodsGroupHoldsEveryItem) {
+  signIn();
+  choose(11);
+  auto all = await<nlohmann::json>([](auto done) { MZTagService::getTagsWithCompletionBlock(std::move(done)); });
+  ASSERT_TRUE(all) << all.error();
+  nlohmann::json latest;
+  for (const auto& tag : *all) {
+    if (tag["name"] == "最新商品") latest = tag;
+  }
+  ASSERT_TRUE(latest.is_object()) << all->dump();
+  EXPECT_NE(latest["type"], 0);
+  EXPECT_FALSE(latest.value("desc", "").empty());
+  EXPECT_EQ(latest["item_num"], 26);
+  const std::int64_t id = latest["id"];
+  MZTagModel group;
+  group.id = id;
+  EXPECT_EQ(byStatus(MZProductService::kStatusOnSale, 1, group)->total_results, 24);
+  EXPECT_EQ(inGroup(id)->total_results, 26);
+  ASSERT_TRUE(await<bool>([&](auto done) {
+                MZTagService::updateGoodsTagWithTags(std::to_string(id), std::string("301"), std::move(done));
+              }).valueOr(false));
+  EXPECT_EQ((*item("301"))->tags->size(), 2u);
+}
+
 TEST_F(LocalPlatformTest, TheGoodsFormsChoicesShortLinksAndTradingSettingsAnswer) {
   signIn();
   choose(11);

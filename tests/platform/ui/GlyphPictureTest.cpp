@@ -54,6 +54,16 @@ TEST_F(GlyphPictureTest, CharactersDrawAsTheirOwnShapesWhereTheModelDrewEqualBox
   }
 }
 
+// A blank the font has, the ideographic space that opens the goods type notes, leaves no ink; a
+// character no installed font has still shows its box.
+TEST_F(GlyphPictureTest, ABlankOfTheFontLeavesNoInkWhereAMissingCharacterShowsItsBox) {
+  Canvas::setGlyphPainter(glyphs);
+  const Image blank = alone("\u3000");
+  EXPECT_EQ(ink(blank, 0, 0, blank.pixelWidth(), blank.pixelHeight()), 0);
+  const Image missing = alone("\U000F0000");  // a private-use character
+  EXPECT_GT(ink(missing, 0, 0, missing.pixelWidth(), missing.pixelHeight()), 20);
+}
+
 TEST_F(GlyphPictureTest, AGlyphStandsInThePlaceOfItsOwnSizeWhateverSizeWasDrawnBefore) {
   Canvas::setGlyphPainter(glyphs);
   const Image first = alone("商");
