@@ -42,6 +42,8 @@ double ModifySKUController::propertyRowHeight(const std::string& properties, dou
 }
 
 void ModifySKUController::viewDidLoad() {
+  // The filter bar stands below the navigation bar, where the value chooser lays its own copy of it.
+  setExtendsUnderTopBars(false);
   view()->setBackgroundColor(platform::Color::rgb255(249, 249, 249));
   const auto bounds = view()->bounds();
   headerView = std::make_shared<platform::View>(platform::Rect(0, 0, bounds.width(), kBarHeight));

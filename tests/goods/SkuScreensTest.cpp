@@ -5,6 +5,8 @@
 #include "platform/graphics/FontMetrics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/goods/GoodsTestSupport.h"
 
 namespace {
@@ -71,6 +73,20 @@ TEST_F(SkuScreensTest, TheBarHasOneButtonPerPropertyAndTheChooserListsValuesInFi
   }
   EXPECT_EQ(values, (std::vector<std::string>{"全部", "红", "蓝", "绿"}));
   EXPECT_EQ(chooser->getTableViewHeight(), 45 * 4 + 10);
+}
+
+// The filter bar stands below the navigation bar, all of it in sight, and the value chooser lays its
+// copy of the bar exactly over it.
+TEST_F(SkuScreensTest, TheFilterBarStandsBelowTheNavigationBar) {
+  const double bar = ui::windowBottom(*nav->navigationBar());
+  EXPECT_EQ(ui::windowTop(*screen->filterButton(1)), bar);
+  EXPECT_EQ(ui::windowTop(*screen->tableView), bar + ModifySKUController::kBarHeight);
+  const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front() << "\n" << shown.text();
+
+  ASSERT_TRUE(ui::tap(*screen->filterButton(1)));
+  ASSERT_TRUE(screen->skuGroupController);
+  EXPECT_EQ(ui::windowTop(*screen->skuGroupController->groupView), bar);
 }
 
 TEST_F(SkuScreensTest, FiltersNarrowTheListAndTitleTheButtons) {
