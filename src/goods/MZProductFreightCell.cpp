@@ -17,10 +17,15 @@ std::shared_ptr<MZProductFreightCell> MZProductFreightCell::make() {
   cell->detailLable->setText("10");
   cell->selectBackgroundBtn = std::make_shared<platform::Button>();
   cell->selectBackgroundBtn->setImage(MZGoodsLook::picture("red_check_mark"), platform::kStateSelected);
+  // 详情 and the info mark take their own tap: the check button covers the rest of the row, so
+  // they are where a person opens the row's detail.
   cell->accessoryBtn = std::make_shared<platform::Button>();
-  cell->accessoryBtn->setUserInteractionEnabled(false);
   cell->selectBtn = std::make_shared<platform::Button>();
   std::weak_ptr<MZProductFreightCell> weak = cell;
+  cell->accessoryBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    auto self = weak.lock();
+    if (self && self->detailBlock) self->detailBlock();
+  });
   cell->selectBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto self = weak.lock()) self->selectBtnAction();
   });

@@ -22,6 +22,8 @@ class MZProductFreightCell : public platform::TableViewCell {
 
   std::shared_ptr<MZFreightModel> freightModel;
   SelectBlock selectBtnBlock;
+  // The row's detail (the uniform fee's setting, a template's rules), opened by 详情 or the info mark.
+  std::function<void()> detailBlock;
   std::shared_ptr<platform::Button> selectBtn;
   std::shared_ptr<platform::Button> selectBackgroundBtn;
   std::shared_ptr<platform::Label> titleLable;

@@ -111,6 +111,9 @@ void MZProductFreightViewController::initDataSource() {
       cell->selectBtnBlock = [weak, indexPath](platform::Button& button) {
         if (auto screen = weak.lock()) screen->choose(indexPath, button);
       };
+      cell->detailBlock = [weak, indexPath] {
+        if (auto screen = weak.lock()) screen->open(indexPath);
+      };
       return std::static_pointer_cast<platform::TableViewCell>(cell);
     };
     cellModel->selectionBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {

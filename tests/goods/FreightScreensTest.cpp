@@ -6,6 +6,7 @@
 #include "goods/MZProductFreightTemplateViewController.h"
 #include "goods/MZProductFreightViewController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/goods/GoodsTestSupport.h"
 
 namespace {
@@ -206,6 +207,33 @@ TEST_F(FreightScreensTest, ATemplateShowsItsRulesWithFeesInYuan) {
   const auto texts = ui::visibleTexts(detail->view());
   for (const char* shown : {"已被3个商品使用", "江苏 浙江 上海", "5.00", "0.00", "10.00", "2.50"}) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+  }
+}
+
+// A person opens a row's detail by its 详情 (the uniform fee) or its info mark (a template): the
+// check button covers the rest of the row, so each is read as an element of its own, and a tap on
+// it through the screen opens that row's screen.
+TEST_F(FreightScreensTest, EachRowsDetailOpensFromItsOwnElement) {
+  http->on("GET", kPath).json(fixture("freight-templates.json"));
+  for (long row : {0L, 1L}) {
+    SCOPED_TRACE(row);
+    auto screen = open(0);
+    const auto shown = platform::screen::ScreenText::capture();
+    auto accessory = cell(*screen, row)->accessoryBtn;
+    auto element = std::find_if(shown.elements.begin(), shown.elements.end(),
+                                [&](const auto& e) { return e.view.lock() == accessory; });
+    ASSERT_NE(element, shown.elements.end()) << shown.text();
+    ASSERT_TRUE(platform::screen::tap(*element));
+    settle();
+    if (row == 0) {
+      EXPECT_TRUE(std::dynamic_pointer_cast<MZFreightSettingViewController>(top()));
+    } else {
+      auto detail = std::dynamic_pointer_cast<MZProductFreightTemplateViewController>(top());
+      ASSERT_TRUE(detail);
+      EXPECT_EQ(detail->title(), "江浙沪包邮");
+    }
+    nav->popToRootViewController(false);
+    settle();
   }
 }
 
