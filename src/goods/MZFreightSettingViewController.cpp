@@ -16,6 +16,8 @@
 #include "ui/PLAlertView.h"
 
 void MZFreightSettingViewController::viewDidLoad() {
+  // The amount box, the hint and 保存 are placed from the top of what the bar leaves in sight.
+  setExtendsUnderTopBars(false);
   view()->setBackgroundColor(MZGoodsLook::background());
   setTitle("统一运费");
   navigationItem().setBackBarButtonItem(

@@ -6,6 +6,7 @@
 #include "goods/MZProductFreightTemplateViewController.h"
 #include "goods/MZProductFreightViewController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScreenText.h"
 #include "tests/goods/GoodsTestSupport.h"
 
@@ -235,6 +236,21 @@ TEST_F(FreightScreensTest, EachRowsDetailOpensFromItsOwnElement) {
     nav->popToRootViewController(false);
     settle();
   }
+}
+
+// The fee screen is laid out from the navigation bar's bottom: its amount field, the hint and 保存
+// all in sight and in reach, nothing under the bar.
+TEST_F(FreightScreensTest, TheFeeScreenStandsBelowTheBar) {
+  http->on("GET", kPath).json(json{{"response", {{"list", json::array()}}}});
+  auto screen = open(0);
+  ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 0}));
+  settle();
+  auto fee = std::dynamic_pointer_cast<MZFreightSettingViewController>(top());
+  ASSERT_TRUE(fee);
+  EXPECT_GT(ui::windowTop(*fee->freightTextField), ui::windowBottom(*nav->navigationBar()));
+  const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front() << "\n" << shown.text();
+  EXPECT_TRUE(shown.find("保存")) << shown.text();
 }
 
 TEST(FreightTemplateLayoutTest, RegionRowsAndAmountColumnsFollowTheScreenWidth) {
