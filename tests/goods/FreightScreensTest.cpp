@@ -41,7 +41,16 @@ class FreightScreensTest : public goodstest::ToastingScreenTest {
   std::string hint(MZProductFreightViewController& screen) {
     return std::dynamic_pointer_cast<platform::Label>(screen.footView->viewWithTag(10))->text();
   }
+  // The uniform fee's own screen, opened from its row of a list without templates (`list`).
+  std::shared_ptr<MZFreightSettingViewController> openFee(std::int64_t feeFen = 0) {
+    http->on("GET", kPath).json(json{{"response", {{"list", json::array()}}}});
+    list = open(0, feeFen);
+    EXPECT_TRUE(ui::selectRow(*list->tableView, {0, 0}));
+    settle();
+    return std::dynamic_pointer_cast<MZFreightSettingViewController>(top());
+  }
   std::vector<std::shared_ptr<MZFreightModel>> handed;
+  std::shared_ptr<MZProductFreightViewController> list;
 };
 
 TEST_F(FreightScreensTest, WithoutTemplatesOnlyTheUniformFeeIsOffered) {
@@ -120,12 +129,9 @@ TEST_F(FreightScreensTest, PickingARowHandsItBackAndLeaves) {
 }
 
 TEST_F(FreightScreensTest, TheUniformFeeIsTypedWithinRangeAndSaved) {
-  http->on("GET", kPath).json(json{{"response", {{"list", json::array()}}}});
-  auto screen = open(0);
-  ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 0}));
-  settle();
-  auto fee = std::dynamic_pointer_cast<MZFreightSettingViewController>(top());
+  auto fee = openFee();
   ASSERT_TRUE(fee);
+  auto screen = list;
   EXPECT_EQ(fee->freightTextField->text(), "0");
   EXPECT_TRUE(fee->freightTextField->isFirstResponder());
 
@@ -162,11 +168,9 @@ TEST_F(FreightScreensTest, TheUniformFeeIsTypedWithinRangeAndSaved) {
 }
 
 TEST_F(FreightScreensTest, LeavingTheFeeScreenAsksOnlyAfterAChange) {
-  http->on("GET", kPath).json(json{{"response", {{"list", json::array()}}}});
-  auto screen = open(0, 1250);
-  ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 0}));
-  settle();
-  auto fee = std::dynamic_pointer_cast<MZFreightSettingViewController>(top());
+  auto fee = openFee(1250);
+  ASSERT_TRUE(fee);
+  auto screen = list;
   EXPECT_EQ(fee->freightTextField->text(), "12.50");
   fee->freightTextField->setText("12.5");  // the same amount
   fee->backAction();
@@ -241,11 +245,7 @@ TEST_F(FreightScreensTest, EachRowsDetailOpensFromItsOwnElement) {
 // The fee screen is laid out from the navigation bar's bottom: its amount field, the hint and 保存
 // all in sight and in reach, nothing under the bar.
 TEST_F(FreightScreensTest, TheFeeScreenStandsBelowTheBar) {
-  http->on("GET", kPath).json(json{{"response", {{"list", json::array()}}}});
-  auto screen = open(0);
-  ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 0}));
-  settle();
-  auto fee = std::dynamic_pointer_cast<MZFreightSettingViewController>(top());
+  auto fee = openFee();
   ASSERT_TRUE(fee);
   EXPECT_GT(ui::windowTop(*fee->freightTextField), ui::windowBottom(*nav->navigationBar()));
   const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
