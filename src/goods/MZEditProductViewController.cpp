@@ -10,6 +10,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
@@ -211,6 +212,9 @@ void MZEditProductViewController::addMaskView() {
   if (!maskView) {
     maskView = std::make_shared<platform::View>();
     maskView->setBackgroundColor(platform::Color::clear());
+    // A clear cover over the form while it sends: it takes every tap meant for the form and does
+    // nothing with it.
+    maskView->addGestureRecognizer(std::make_shared<platform::TapGestureRecognizer>());
   }
   maskView->setFrame(view()->bounds());
   view()->addSubview(maskView);

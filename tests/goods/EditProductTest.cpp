@@ -22,6 +22,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/ScreenText.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Switch.h"
 #include "service/MZServiceEnvironment.h"
@@ -414,6 +415,23 @@ TEST_F(EditProduct, ANewPictureIsUploadedAndSentByItsAttachmentId) {
   EXPECT_EQ(params.at("title"), "亚麻衬衫");
   expectOneChange(MZProductDataManager::ItemChange::Kind::Created, 3021);
   EXPECT_FALSE(platform::Application::shared().isNetworkActivityIndicatorVisible());
+}
+
+// While its pictures upload the form lies under the upload's progress: the mask that keeps a finger
+// from its controls is read as a cover, so none of them is numbered, nor left in sight without one.
+TEST_F(EditProduct, WhilePicturesUploadTheFormLiesCovered) {
+  auto screen = open();
+  fillNewItem(*screen);
+  http->on("POST", "/api/oauthentry").withApiMethod(MZQiniuTokenService::kMethod).json({{"response", {{"upload_token", "T1"}}}});
+  http->on("POST", "/").hold();
+  ASSERT_TRUE(ui::tap(*screen->displayButton));
+  ASSERT_TRUE(mztest::runUntil([&] { return !requestsTo("/").empty(); }));
+  const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front() << "\n" << shown.text();
+  EXPECT_FALSE(shown.find("上架出售")) << shown.text();
+  http->releaseHeld();
+  ASSERT_TRUE(mztest::runUntil([&] { return !screen->uploadImageTool; }));
+  settle();
 }
 
 TEST_F(EditProduct, AnUploadReplyWithoutAnIdIsAFailedUploadAndNothingIsSent) {

@@ -7,6 +7,8 @@
 #include "goods/MZProductFreightViewController.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/goods/GoodsTestSupport.h"
 
 namespace {
@@ -40,7 +42,16 @@ class FreightScreensTest : public goodstest::ToastingScreenTest {
   std::string hint(MZProductFreightViewController& screen) {
     return std::dynamic_pointer_cast<platform::Label>(screen.footView->viewWithTag(10))->text();
   }
+  // The uniform fee's own screen, opened from its row of a list without templates (`list`).
+  std::shared_ptr<MZFreightSettingViewController> openFee(std::int64_t feeFen = 0) {
+    http->on("GET", kPath).json(json{{"response", {{"list", json::array()}}}});
+    list = open(0, feeFen);
+    EXPECT_TRUE(ui::selectRow(*list->tableView, {0, 0}));
+    settle();
+    return std::dynamic_pointer_cast<MZFreightSettingViewController>(top());
+  }
   std::vector<std::shared_ptr<MZFreightModel>> handed;
+  std::shared_ptr<MZProductFreightViewController> list;
 };
 
 TEST_F(FreightScreensTest, WithoutTemplatesOnlyTheUniformFeeIsOffered) {
@@ -119,12 +130,9 @@ TEST_F(FreightScreensTest, PickingARowHandsItBackAndLeaves) {
 }
 
 TEST_F(FreightScreensTest, TheUniformFeeIsTypedWithinRangeAndSaved) {
-  http->on("GET", kPath).json(json{{"response", {{"list", json::array()}}}});
-  auto screen = open(0);
-  ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 0}));
-  settle();
-  auto fee = std::dynamic_pointer_cast<MZFreightSettingViewController>(top());
+  auto fee = openFee();
   ASSERT_TRUE(fee);
+  auto screen = list;
   EXPECT_EQ(fee->freightTextField->text(), "0");
   EXPECT_TRUE(fee->freightTextField->isFirstResponder());
 
@@ -161,11 +169,9 @@ TEST_F(FreightScreensTest, TheUniformFeeIsTypedWithinRangeAndSaved) {
 }
 
 TEST_F(FreightScreensTest, LeavingTheFeeScreenAsksOnlyAfterAChange) {
-  http->on("GET", kPath).json(json{{"response", {{"list", json::array()}}}});
-  auto screen = open(0, 1250);
-  ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 0}));
-  settle();
-  auto fee = std::dynamic_pointer_cast<MZFreightSettingViewController>(top());
+  auto fee = openFee(1250);
+  ASSERT_TRUE(fee);
+  auto screen = list;
   EXPECT_EQ(fee->freightTextField->text(), "12.50");
   fee->freightTextField->setText("12.5");  // the same amount
   fee->backAction();
@@ -238,6 +244,44 @@ TEST_F(FreightScreensTest, TheAccessoryShowsItsWordsWholeAndOpensItsEntry) {
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->title(), "江浙沪包邮");
   EXPECT_TRUE(handed.empty() || handed.back()->id == 0);  // opening chose nothing
+}
+
+// A person opens a row's detail by its 详情 (the uniform fee) or its info mark (a template): the
+// check button covers the rest of the row, so each is read as an element of its own, and a tap on
+// it through the screen opens that row's screen.
+TEST_F(FreightScreensTest, EachRowsDetailOpensFromItsOwnElement) {
+  http->on("GET", kPath).json(fixture("freight-templates.json"));
+  for (long row : {0L, 1L}) {
+    SCOPED_TRACE(row);
+    auto screen = open(0);
+    const auto shown = platform::screen::ScreenText::capture();
+    auto accessory = cell(*screen, row)->accessoryBtn;
+    auto element = std::find_if(shown.elements.begin(), shown.elements.end(),
+                                [&](const auto& e) { return e.view.lock() == accessory; });
+    ASSERT_NE(element, shown.elements.end()) << shown.text();
+    ASSERT_TRUE(platform::screen::tap(*element));
+    settle();
+    if (row == 0) {
+      EXPECT_TRUE(std::dynamic_pointer_cast<MZFreightSettingViewController>(top()));
+    } else {
+      auto detail = std::dynamic_pointer_cast<MZProductFreightTemplateViewController>(top());
+      ASSERT_TRUE(detail);
+      EXPECT_EQ(detail->title(), "江浙沪包邮");
+    }
+    nav->popToRootViewController(false);
+    settle();
+  }
+}
+
+// The fee screen is laid out from the navigation bar's bottom: its amount field, the hint and 保存
+// all in sight and in reach, nothing under the bar.
+TEST_F(FreightScreensTest, TheFeeScreenStandsBelowTheBar) {
+  auto fee = openFee();
+  ASSERT_TRUE(fee);
+  EXPECT_GT(ui::windowTop(*fee->freightTextField), ui::windowBottom(*nav->navigationBar()));
+  const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front() << "\n" << shown.text();
+  EXPECT_TRUE(shown.find("保存")) << shown.text();
 }
 
 TEST(FreightTemplateLayoutTest, RegionRowsAndAmountColumnsFollowTheScreenWidth) {

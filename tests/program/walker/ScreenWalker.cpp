@@ -237,6 +237,23 @@ void ScreenWalker::noteReached() {
       if (reached_.insert(cls).second) report_ << "reached: " << cls << " | (inside " << now.cls << ")\n";
     }
   }
+  // A screen whose view another laid into its own or over the window (a drop-down under the bar, a
+  // chooser over the whole screen) without taking it as a child is reached when that view shows, as
+  // a person sees it there. The containers around the front screen and an alert are no screens.
+  std::vector<std::shared_ptr<platform::View>> views;
+  if (auto window = display::keyWindow()) views.push_back(window);
+  while (!views.empty()) {
+    auto v = views.back();
+    views.pop_back();
+    if (v->isHidden() || v->alpha() < 0.01) continue;
+    auto owner = v->viewController();
+    if (owner && !dynamic_cast<platform::NavigationController*>(owner.get()) &&
+        !dynamic_cast<platform::TabBarController*>(owner.get()) && !dynamic_cast<platform::AlertController*>(owner.get())) {
+      const auto cls = display::reading::className(*owner);
+      if (reached_.insert(cls).second) report_ << "reached: " << cls << " | (inside " << now.cls << ")\n";
+    }
+    for (const auto& sub : v->subviews()) views.push_back(sub);
+  }
 }
 
 std::string ScreenWalker::keyAt(const display::ScreenElement& e, int nth, int page) {
