@@ -2,6 +2,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "account/MZShopRights.h"
+#include "goods/MZGoodsLook.h"
 #include "marketing/screens/MZMarketProductController.h"
 #include "marketing/screens/MZPreviewProductController.h"
 #include "marketing/screens/MZVoucherFormCells.h"
@@ -19,8 +20,7 @@ void MZVoucherUseSettingController::viewDidLoad() {
   navigationItem().setBackBarButtonItem(
       std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   auto self = std::static_pointer_cast<MZVoucherUseSettingController>(shared_from_this());
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   tableView->setTableHeaderView(std::make_shared<platform::View>(platform::Rect(0, 0, view()->bounds().width(), 20)));
   tableView->setTableFooterView(std::make_shared<platform::View>());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));

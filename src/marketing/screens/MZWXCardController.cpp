@@ -1,5 +1,6 @@
 #include "marketing/screens/MZWXCardController.h"
 
+#include "goods/MZGoodsLook.h"
 #include "marketing/MZVoucherOptionManager.h"
 #include "marketing/screens/MZVoucherFormCells.h"
 #include "platform/foundation/Utf16.h"
@@ -23,8 +24,7 @@ void MZWXCardController::viewDidLoad() {
   navigationItem().setBackBarButtonItem(
       std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   auto self = std::static_pointer_cast<MZWXCardController>(shared_from_this());
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   tableView->setTableHeaderView(std::make_shared<platform::View>(platform::Rect(0, 0, view()->bounds().width(), 20)));
   tableView->setTableFooterView(std::make_shared<platform::View>());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
