@@ -46,8 +46,11 @@ bool MZVoucherUseSettingController::phoneShown() const {
   return permission && permission->is_promocard_weixin_cansync;
 }
 
+// Below the table's own 20-point head, a later group without a heading of its own lies 10 points
+// below the one before, so the groups read apart.
 std::optional<double> MZVoucherUseSettingController::heightForHeader(platform::TableView&, long section) {
-  return section == 3 ? std::optional<double>(30) : std::nullopt;
+  if (section == 3) return 30;
+  return section == 0 ? std::optional<double>() : 10;
 }
 
 std::shared_ptr<platform::View> MZVoucherUseSettingController::viewForHeader(platform::TableView& table, long section) {

@@ -312,7 +312,21 @@ TEST_F(VoucherEditor, TheFormsDrawTheirGroupsOfWhiteRowsOnGrey) {
          backToTheEditor();
          ui::selectRow(*editor->tableView, IndexPath::forRow(1, 3));
        },
-       {IndexPath::forRow(0, 0)}},
+       {IndexPath::forRow(0, 0), IndexPath::forRow(0, 1), IndexPath::forRow(0, 2)}},
+      {"微信卡包",
+       [&] {
+         backToTheEditor();
+         // The shop may sync cards: the editor shows the card's row, and the card is switched on.
+         MZShopRights::shared().permissionsRead(platform::fromJson<MZPermission>(permissions(true)["response"]).value());
+         editor->tableView->reloadData();
+         ui::selectRow(*editor->tableView, IndexPath::forRow(0, 3));
+         settle();
+         auto card = top();
+         auto table = ui::findFirst<platform::TableView>(card->view());
+         ASSERT_TRUE(table);
+         ui::tap(*MZVoucherFormCells::switchOf(*table->cellForRow(IndexPath::forRow(0, 0))));
+       },
+       {IndexPath::forRow(0, 0), IndexPath::forRow(0, 1), IndexPath::forRow(0, 2), IndexPath::forRow(0, 4)}},
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);
