@@ -220,11 +220,13 @@ std::shared_ptr<platform::TableViewCell> MZCreateFullCutController::cellForRow(p
   if (indexPath.row == 0) {
     auto cell = textCell(width, "优惠设置", true);
     valueOf(*cell)->setText(fullCutInfo->promoteForm);
+    valueOf(*cell)->setTextColor(grey(80));
     return cell;
   }
   auto cell = textCell(width, "活动商品", true);
   joinProductNumLB = valueOf(*cell);
   joinProductNumLB->setText(goodsText(*fullCutInfo));
+  joinProductNumLB->setTextColor(grey(80));
   return cell;
 }
 
