@@ -121,8 +121,9 @@ std::vector<std::shared_ptr<PLSTableViewCellModel>> MZLogisticsListController::r
   return out;
 }
 
+// One plain list without a heading or a foot: the companies follow the search field at once.
 void MZLogisticsListController::build() {
-  auto section = std::make_shared<PLSTableViewSectionModel>();
+  auto section = PLSTableViewSectionModel::make(0, 0);
   section->cellModelArray = rows(logisticsArray, false);
   model_->sectionModelArray = {section};
   tableView->reloadData();
@@ -130,7 +131,7 @@ void MZLogisticsListController::build() {
 
 void MZLogisticsListController::buildResults() {
   if (!search_) return;
-  auto section = std::make_shared<PLSTableViewSectionModel>();
+  auto section = PLSTableViewSectionModel::make(0, 0);
   section->cellModelArray = rows(searchArray, true);
   resultsModel_->sectionModelArray = {section};
   search_->searchResultsTableView()->reloadData();

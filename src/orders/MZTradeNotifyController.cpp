@@ -41,8 +41,11 @@ void MZTradeNotifyController::viewDidLoad() {
                    "订单维权处理完成后，通过短信/微信告知买家结果"};
   std::weak_ptr<MZTradeNotifyController> weak = std::static_pointer_cast<MZTradeNotifyController>(shared_from_this());
   const double width = view()->bounds().width();
-  autoCancelLB = label(platform::Rect(width - 165, 0, 150, 44), kNotSet, 14, MZGoodsLook::greyText());
-  urgeLB = label(platform::Rect(width - 165, 0, 150, 44), kNotSet, 14, MZGoodsLook::greyText());
+  // A state reads at the row's right, its last word just before the arrow, clear of the caption.
+  for (auto* state : {&autoCancelLB, &urgeLB}) {
+    *state = label(platform::Rect(width - 185, 0, 150, 44), kNotSet, 14, MZGoodsLook::greyText());
+    (*state)->setTextAlignment(platform::TextAlignment::Right);
+  }
   for (auto* toggle : {&paySuccessSW, &deliverSW}) {
     *toggle = std::make_shared<platform::Switch>(platform::Rect(width - 66, 7, 51, 31));
     (*toggle)->addAction(platform::kValueChanged, [weak](platform::Control& sender) {

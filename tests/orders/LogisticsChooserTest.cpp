@@ -74,6 +74,28 @@ TEST_F(LogisticsChooserTest, SearchTrimsAndIgnoresCase) {
 // The search runs on the search display: the navigation bar slides away before the field takes the
 // keyboard, the results table shows the matches over the unchanged list, and a result row ends the
 // search and hands back its own company.
+// The companies follow the search field with no empty band between, in the list and in the
+// results of a search alike.
+TEST_F(LogisticsChooserTest, TheCompaniesStartRightUnderTheSearchField) {
+  open(0);
+  auto first = chooser->tableView->cellForRow({0, 0});
+  ASSERT_TRUE(first);
+  EXPECT_DOUBLE_EQ(ui::windowTop(*first), ui::windowBottom(*chooser->searchBar));
+
+  auto field = chooser->searchBar->textField();
+  field->becomeFirstResponder();
+  mztest::ui::advance(Chooser::kBarHideDelay);
+  settle();
+  ASSERT_TRUE(ui::type(*field, "快递"));
+  settle();
+  auto results = chooser->resultsTableView();
+  ASSERT_GT(results->numberOfRows(0), 0);
+  auto found = results->cellForRow({0, 0});
+  ASSERT_TRUE(found);
+  // The results list lies below the strip over the status bar; its first row at its top.
+  EXPECT_DOUBLE_EQ(ui::windowTop(*found), ui::windowTop(*results) + results->contentInset().top);
+}
+
 TEST_F(LogisticsChooserTest, AResultRowEndsTheSearchAndHandsBackItsCompany) {
   open(0);
   auto field = chooser->searchBar->textField();

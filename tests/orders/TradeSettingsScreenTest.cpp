@@ -58,6 +58,30 @@ TEST_F(TradeSettingsTest, TheSettingsShowAsLoaded) {
   EXPECT_TRUE(ui::findByText(screen->tableView, "订单发货后，通过短信/微信向买家发送提醒"));
 }
 
+// A state reads at the row's right, its last word just before the arrow, clear of the caption:
+// the picture shows ink in the strip before the arrow and white between the caption and it.
+TEST_F(TradeSettingsTest, TheStatesLieAtTheRightBeforeTheArrow) {
+  http->on("POST", gateway(kGet)).json(settings(true));
+  open();
+  const auto picture = screen->view()->renderImage(1);
+  const double width = screen->view()->bounds().width();
+  auto inkBetween = [&](const platform::Rect& row, double fromX, double toX) {
+    for (int x = static_cast<int>(fromX); x < static_cast<int>(toX); ++x)
+      for (int y = static_cast<int>(row.minY()) + 14; y < static_cast<int>(row.maxY()) - 14; ++y)
+        if (picture->pixel(x, y) != platform::Color::whiteColor()) return true;
+    return false;
+  };
+  for (long section : {0L, 1L}) {
+    SCOPED_TRACE(section);
+    auto row = screen->tableView->cellForRow({section, 0});
+    ASSERT_TRUE(row);
+    const auto box = screen->tableView->convertRect(row->frame(), screen->view().get());
+    EXPECT_TRUE(inkBetween(box, width - 50, width - 34));
+    // The captions are at most nine characters of 16 points from 15; the states are short.
+    EXPECT_FALSE(inkBetween(box, 15 + 9 * 16 + 2, 15 + 9 * 16 + 12));
+  }
+}
+
 // A notice the platform did not take goes back to the value the platform holds.
 TEST_F(TradeSettingsTest, ANoticeSwitchGoesBackWhenTheUpdateFails) {
   struct Case {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/MZTalkingDataManager.h"
+#include "goods/MZGoodsLook.h"
 #include "marketing/MZFullCutService.h"
 #include "marketing/screens/MZFullCutSettingController.h"
 #include "marketing/screens/MZMarketProductController.h"
@@ -93,11 +94,9 @@ void MZCreateFullCutController::viewDidLoad() {
   std::weak_ptr<MZCreateFullCutController> weak = self;
   isOnRequest = false;
   const double width = platform::Screen::main().applicationFrame().width();
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
-  tableView->setSeparatorInset(platform::EdgeInsets{0, 15, 0, 0});
   view()->addSubview(tableView);
 
   auto footer = std::make_shared<platform::View>(platform::Rect(0, 0, width, 150));
@@ -221,11 +220,13 @@ std::shared_ptr<platform::TableViewCell> MZCreateFullCutController::cellForRow(p
   if (indexPath.row == 0) {
     auto cell = textCell(width, "优惠设置", true);
     valueOf(*cell)->setText(fullCutInfo->promoteForm);
+    valueOf(*cell)->setTextColor(grey(80));
     return cell;
   }
   auto cell = textCell(width, "活动商品", true);
   joinProductNumLB = valueOf(*cell);
   joinProductNumLB->setText(goodsText(*fullCutInfo));
+  joinProductNumLB->setTextColor(grey(80));
   return cell;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "goods/MZGoodsLook.h"
 #include "marketing/MZFullCutService.h"
 #include "marketing/screens/MZGiftController.h"
 #include "marketing/screens/MZVoucherController.h"
@@ -41,8 +42,7 @@ std::string MZFullCutSettingController::giftAlertTitle() {
 void MZFullCutSettingController::viewDidLoad() {
   auto self = std::static_pointer_cast<MZFullCutSettingController>(shared_from_this());
   if (!fullCutInfo) fullCutInfo = std::make_shared<MZFullCutModel>();
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
   view()->addSubview(tableView);

@@ -85,6 +85,8 @@ void MZMarketSettingsController::viewDidLoad() {
   avatarImageView = std::make_shared<platform::ImageView>(platform::Rect(0, 70, 90, 90));
   avatarImageView->layer().setCornerRadius(45);
   avatarImageView->setClipsToBounds(true);
+  // The page shows the buyer's picture; the preview, which has no buyer, shows where it lies.
+  avatarImageView->setImage(MZColorManager::imageForDefaultAvatar());
   pieImageView = std::make_shared<platform::ImageView>(platform::Rect(0, 0, width, 260));
   saidLabel = std::make_shared<platform::Label>(platform::Rect(15, 215, width - 30, 20));
   saidLabel->setTextAlignment(platform::TextAlignment::Center);

@@ -6,6 +6,7 @@
 #include "account/MZKeyChainController.h"
 #include "account/MZShopRights.h"
 #include "account/MZTalkingDataManager.h"
+#include "goods/MZGoodsLook.h"
 #include "marketing/MZVoucherService.h"
 #include "marketing/MZVoucherTexts.h"
 #include "marketing/screens/MZVoucherFormCells.h"
@@ -68,8 +69,7 @@ bool MZVoucherDetailController::wxCardShown() const {
 
 void MZVoucherDetailController::viewDidLoad() {
   auto self = std::static_pointer_cast<MZVoucherDetailController>(shared_from_this());
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
   tableView->setTableHeaderView(std::make_shared<platform::View>(platform::Rect(0, 0, 0, 20)));

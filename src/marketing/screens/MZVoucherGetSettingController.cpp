@@ -1,5 +1,6 @@
 #include "marketing/screens/MZVoucherGetSettingController.h"
 
+#include "goods/MZGoodsLook.h"
 #include "marketing/MZVoucherOptionManager.h"
 #include "marketing/screens/MZVoucherFormCells.h"
 #include "platform/graphics/FontMetrics.h"
@@ -24,8 +25,7 @@ long asInteger(const std::string& text) {
 }
 
 std::shared_ptr<platform::TableView> makeTable(platform::ViewController& screen) {
-  auto table = std::make_shared<platform::TableView>(screen.view()->bounds(), platform::TableViewStyle::Grouped);
-  table->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  auto table = MZGoodsLook::groupedTable(screen.view()->bounds());
   table->setTableHeaderView(std::make_shared<platform::View>(platform::Rect(0, 0, screen.view()->bounds().width(), 20)));
   table->setTableFooterView(std::make_shared<platform::View>());
   return table;
@@ -139,6 +139,12 @@ long MZVoucherGetSettingController::numberOfRows(platform::TableView&, long sect
 std::optional<double> MZVoucherGetSettingController::heightForRow(platform::TableView&, platform::IndexPath indexPath) {
   if (indexPath.section == 2 && indexPath.row == 1) return tagAreaHeight_;
   return 44;
+}
+
+// Below the table's own 20-point head, each later group of rows lies 10 points below the one
+// before, so the groups read apart.
+std::optional<double> MZVoucherGetSettingController::heightForHeader(platform::TableView&, long section) {
+  return section == 0 ? std::optional<double>() : 10;
 }
 
 std::optional<double> MZVoucherGetSettingController::heightForFooter(platform::TableView&, long section) {

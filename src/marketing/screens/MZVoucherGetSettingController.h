@@ -53,6 +53,7 @@ class MZVoucherGetSettingController : public platform::ViewController,
   long numberOfRows(platform::TableView&, long section) override;
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView&, platform::IndexPath) override;
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override;
+  std::optional<double> heightForHeader(platform::TableView&, long section) override;
   std::optional<double> heightForFooter(platform::TableView&, long section) override;
   std::shared_ptr<platform::View> viewForFooter(platform::TableView&, long section) override;
   void didSelectRow(platform::TableView&, platform::IndexPath) override;

@@ -1,5 +1,6 @@
 #include "marketing/screens/MZVoucherOrderPriceController.h"
 
+#include "goods/MZGoodsLook.h"
 #include "marketing/MZVoucherTexts.h"
 #include "marketing/screens/MZVoucherFormCells.h"
 #include "platform/ui/Control.h"
@@ -14,8 +15,7 @@ void MZVoucherOrderPriceController::viewDidLoad() {
   if (!voucherModel) voucherModel = std::make_shared<MZVoucherModel>();
   navigationItem().setLeftBarButtonItem(MZBarButtonItem::initImgLeftBarBtnWithSelector(
       MZBarButtonItem::action(&MZVoucherOrderPriceController::backAction), shared_from_this()));
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   auto self = std::static_pointer_cast<MZVoucherOrderPriceController>(shared_from_this());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
@@ -40,9 +40,8 @@ long MZVoucherOrderPriceController::numberOfSections(platform::TableView&) {
   return voucherModel->isLimitOrderPrice ? 2 : 1;
 }
 
-std::optional<double> MZVoucherOrderPriceController::heightForHeader(platform::TableView&, long section) {
-  return section == 0 ? 20 : std::optional<double>();
-}
+// Each group of rows lies 20 points below what is above it, so the two read apart.
+std::optional<double> MZVoucherOrderPriceController::heightForHeader(platform::TableView&, long) { return 20; }
 
 std::optional<double> MZVoucherOrderPriceController::heightForFooter(platform::TableView&, long section) {
   if (section == 1) return 44;

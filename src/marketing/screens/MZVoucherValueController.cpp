@@ -1,5 +1,6 @@
 #include "marketing/screens/MZVoucherValueController.h"
 
+#include "goods/MZGoodsLook.h"
 #include "marketing/MZVoucherTexts.h"
 #include "marketing/screens/MZVoucherFormCells.h"
 #include "platform/ui/Control.h"
@@ -20,8 +21,7 @@ std::string shown(const std::string& amount) {
 void MZVoucherValueController::viewDidLoad() {
   setTitle("面值");
   if (!voucherModel) voucherModel = std::make_shared<MZVoucherModel>();
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   auto self = std::static_pointer_cast<MZVoucherValueController>(shared_from_this());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
@@ -40,9 +40,8 @@ long MZVoucherValueController::numberOfRows(platform::TableView&, long section) 
   return voucherModel->isRandomValue ? 2 : 1;
 }
 
-std::optional<double> MZVoucherValueController::heightForHeader(platform::TableView&, long section) {
-  return section == 0 ? 20 : std::optional<double>();
-}
+// Each group of rows lies 20 points below what is above it, so the two read apart.
+std::optional<double> MZVoucherValueController::heightForHeader(platform::TableView&, long) { return 20; }
 
 std::shared_ptr<platform::TableViewCell> MZVoucherValueController::cellForRow(platform::TableView& table,
                                                                               platform::IndexPath indexPath) {

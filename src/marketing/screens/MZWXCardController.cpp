@@ -1,5 +1,6 @@
 #include "marketing/screens/MZWXCardController.h"
 
+#include "goods/MZGoodsLook.h"
 #include "marketing/MZVoucherOptionManager.h"
 #include "marketing/screens/MZVoucherFormCells.h"
 #include "platform/foundation/Utf16.h"
@@ -23,8 +24,7 @@ void MZWXCardController::viewDidLoad() {
   navigationItem().setBackBarButtonItem(
       std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   auto self = std::static_pointer_cast<MZWXCardController>(shared_from_this());
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   tableView->setTableHeaderView(std::make_shared<platform::View>(platform::Rect(0, 0, view()->bounds().width(), 20)));
   tableView->setTableFooterView(std::make_shared<platform::View>());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
@@ -56,8 +56,11 @@ void MZWXCardController::resignActive() {
   if (activedTextField) activedTextField->resignFirstResponder();
 }
 
+// Below the table's own 20-point head, a later group without a heading of its own lies 10 points
+// below the one before, so the groups read apart.
 std::optional<double> MZWXCardController::heightForHeader(platform::TableView&, long section) {
-  return section == 3 ? std::optional<double>(30) : std::nullopt;
+  if (section == 3) return 30;
+  return section == 0 ? std::optional<double>() : 10;
 }
 
 std::shared_ptr<platform::View> MZWXCardController::viewForHeader(platform::TableView& table, long section) {

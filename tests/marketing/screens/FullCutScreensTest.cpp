@@ -281,6 +281,41 @@ TEST_F(FullCutScreens, ChangesAreFoundFieldByField) {
   }
 }
 
+// The tiers' kind and the goods range read in the grey of the captions beside them, as the other
+// values of the form: the darkest ink of a value is the darkest ink of its caption.
+TEST_F(FullCutScreens, TheFormsValuesAreDrawnInTheCaptionsGrey) {
+  http->on("POST", kUnstarted).json(activityPage(1, 1));
+  openList();
+  ASSERT_TRUE(ui::tap(*list->navigationItem().rightBarButtonItem()));
+  settle();
+  auto screen = editor();
+  ASSERT_TRUE(screen);
+  const auto picture = screen->view()->renderImage(2);
+  auto darkest = [&](platform::View& label) {
+    const auto box = label.convertRect(label.bounds(), screen->view().get());
+    double least = 3;
+    platform::Color found = platform::Color::whiteColor();
+    for (int x = static_cast<int>(box.minX() * 2); x < static_cast<int>(box.maxX() * 2); ++x)
+      for (int y = static_cast<int>(box.minY() * 2); y < static_cast<int>(box.maxY() * 2); ++y) {
+        const auto c = picture->pixel(x, y);
+        if (c.red + c.green + c.blue < least) {
+          least = c.red + c.green + c.blue;
+          found = c;
+        }
+      }
+    return found;
+  };
+  for (long row : {0L, 1L}) {
+    SCOPED_TRACE(row);
+    auto cell = screen->tableView->cellForRow(platform::IndexPath::forRow(row, 2));
+    ASSERT_TRUE(cell);
+    auto caption = cell->contentView()->viewWithTag(MZVoucherFormCells::kLabelTag);
+    auto value = MZVoucherFormCells::valueOf(*cell);
+    ASSERT_TRUE(caption && value);
+    EXPECT_EQ(darkest(*value), darkest(*caption));
+  }
+}
+
 TEST_F(FullCutScreens, ANewActivityIsSavedAndTheListShowsItsTab) {
   http->on("POST", kUnstarted).json(activityPage(1, 1));
   http->on("POST", kFinished).json(activityPage(90, 1));

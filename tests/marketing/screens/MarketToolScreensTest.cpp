@@ -354,6 +354,32 @@ json look(const std::string& colour, const std::string& cover) {
   return {{"text_color", colour}, {"background_img", cover}, {"background_img_thumb", cover.empty() ? "" : cover + "!t"}};
 }
 
+// Each tool's preview shows the buyer's picture in its round frame over the page, where a person
+// sees the avatar lie; without a buyer it is the default picture.
+TEST_F(MarketToolScreensTest, ThePreviewShowsTheAvatarOverThePage) {
+  for (const auto& [kind, tool] : {std::pair{kMarketGift, "gift"}, std::pair{kMarketPeerpay, "peerpay"},
+                                   std::pair{kMarketWish, "wish"}}) {
+    SCOPED_TRACE(tool);
+    http->on("GET", gateway(std::string("mzv.trading.") + tool + ".setting.show/1.0.0/get"))
+        .once()
+        .json({{"response", look("#505050", "")}});
+    auto made = platform::ScreenRegistry::shared().instantiate(MZMarketScreens::kMarket, MZMarketSettingsController::kIdentifier);
+    auto settings = std::dynamic_pointer_cast<MZMarketSettingsController>(*made);
+    ASSERT_TRUE(settings);
+    settings->marketType = kind;
+    push(settings);
+    settle();
+    const auto picture = settings->view()->renderImage(1);
+    const auto avatar = settings->avatarImageView->frame();
+    // The head in the picture's upper half, and the page just beside the round frame.
+    const auto head = picture->pixel(static_cast<int>(avatar.midX()), static_cast<int>(avatar.minY() + avatar.height() * 0.35));
+    const auto beside = picture->pixel(static_cast<int>(avatar.minX()) - 4, static_cast<int>(avatar.minY() + avatar.height() * 0.35));
+    EXPECT_NE(head, beside);
+    nav->popToRootViewController(false);
+    settle();
+  }
+}
+
 TEST_F(MarketToolScreensTest, AFailedLookReadKeepsTheCachedCoverThroughAColourSave) {
   platform::UserDefaults::standard().set(kLookKey, look("#505050", "http://c/old.jpg"));
   http->on("GET", gateway(kLookGet)).json({{"error_response", {{"code", 500}, {"msg", "服务忙"}}}});

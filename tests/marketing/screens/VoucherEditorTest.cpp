@@ -3,6 +3,7 @@
 #include "account/MZShopRights.h"
 #include "marketing/screens/MZVoucherDetailController.h"
 #include "marketing/screens/MZVoucherFormCells.h"
+#include "marketing/screens/MZVoucherGetSettingController.h"
 #include "marketing/screens/MZVoucherOrderPriceController.h"
 #include "marketing/screens/MZVoucherValueController.h"
 #include "platform/kits/AnalyticsKit.h"
@@ -259,6 +260,89 @@ TEST_F(VoucherEditor, ThePermissionAddsTheCardSectionAndPreviewNeedsTheChecks) {
   settle();
   auto page = std::dynamic_pointer_cast<MZWebViewController>(top());
   ASSERT_TRUE(page);
+}
+
+// The forms are reached from the editor's rows as a person opens them; each draws its rows white
+// on the grey of the marketing tables, and each group of rows apart from the next by that grey.
+TEST_F(VoucherEditor, TheFormsDrawTheirGroupsOfWhiteRowsOnGrey) {
+  http->on("POST", gateway(kOptions)).json(optionLists());
+  open();
+  editor->voucherModel->value = "10.00";
+  const platform::Color ground = platform::Color::rgb255(243, 244, 245);
+  // The colour of the screen's picture a few points above a row (the grey between groups) and
+  // in the row beside its words.
+  auto colours = [](platform::ViewController& screen, platform::TableView& table, IndexPath at) {
+    auto row = table.cellForRow(at);
+    const auto box = table.convertRect(row->frame(), screen.view().get());
+    const auto picture = screen.view()->renderImage(1);
+    return std::make_pair(picture->pixel(static_cast<int>(box.midX()), static_cast<int>(box.minY()) - 5),
+                          picture->pixel(static_cast<int>(box.midX()), static_cast<int>(box.midY())));
+  };
+  auto backToTheEditor = [&] {
+    for (int i = 0; i < 3 && top() != editor; ++i) {
+      ui::tapBack(*nav);
+      settle();
+    }
+    ASSERT_EQ(top(), editor);
+  };
+  struct Form {
+    const char* name;
+    std::function<void()> reach;
+    std::vector<IndexPath> firstRowsOfGroups;
+  };
+  const std::vector<Form> forms = {
+      {"添加优惠券", [] {}, {IndexPath::forRow(0, 0), IndexPath::forRow(0, 1), IndexPath::forRow(0, 3)}},
+      {"面值", [&] { ui::selectRow(*editor->tableView, IndexPath::forRow(1, 0)); },
+       {IndexPath::forRow(0, 0), IndexPath::forRow(0, 1)}},
+      {"领取设置",
+       [&] {
+         backToTheEditor();
+         ui::selectRow(*editor->tableView, IndexPath::forRow(0, 3));
+       },
+       {IndexPath::forRow(0, 0), IndexPath::forRow(0, 1), IndexPath::forRow(0, 2)}},
+      {"订单金额",
+       [&] {
+         auto claim = std::dynamic_pointer_cast<MZVoucherGetSettingController>(top());
+         ASSERT_TRUE(claim);
+         ui::selectRow(*claim->tableView, IndexPath::forRow(0, 0));
+       },
+       {IndexPath::forRow(0, 0), IndexPath::forRow(0, 1)}},
+      {"使用设置",
+       [&] {
+         backToTheEditor();
+         ui::selectRow(*editor->tableView, IndexPath::forRow(1, 3));
+       },
+       {IndexPath::forRow(0, 0), IndexPath::forRow(0, 1), IndexPath::forRow(0, 2)}},
+      {"微信卡包",
+       [&] {
+         backToTheEditor();
+         // The shop may sync cards: the editor shows the card's row, and the card is switched on.
+         MZShopRights::shared().permissionsRead(platform::fromJson<MZPermission>(permissions(true)["response"]).value());
+         editor->tableView->reloadData();
+         ui::selectRow(*editor->tableView, IndexPath::forRow(0, 3));
+         settle();
+         auto card = top();
+         auto table = ui::findFirst<platform::TableView>(card->view());
+         ASSERT_TRUE(table);
+         ui::tap(*MZVoucherFormCells::switchOf(*table->cellForRow(IndexPath::forRow(0, 0))));
+       },
+       {IndexPath::forRow(0, 0), IndexPath::forRow(0, 1), IndexPath::forRow(0, 2), IndexPath::forRow(0, 4)}},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    form.reach();
+    settle();
+    auto screen = top();
+    ASSERT_EQ(screen->title(), form.name);
+    auto table = ui::findFirst<platform::TableView>(screen->view());
+    ASSERT_TRUE(table);
+    for (const auto& at : form.firstRowsOfGroups) {
+      SCOPED_TRACE(at.section);
+      const auto [above, inside] = colours(*screen, *table, at);
+      EXPECT_EQ(above, ground);
+      EXPECT_EQ(inside, platform::Color::whiteColor());
+    }
+  }
 }
 
 TEST(VoucherEditorRows, StatusesOfTheClaimAndUseRows) {
