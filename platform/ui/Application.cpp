@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -48,11 +49,26 @@ std::vector<std::shared_ptr<Window>> Application::windows() const {
   return out;
 }
 
-void Application::windowBecameKey(const std::shared_ptr<Window>& window) {
+void Application::windowShown(const std::shared_ptr<Window>& window) {
   bool known = false;
   for (const auto& w : windows_) known = known || w.lock() == window;
   if (!known) windows_.push_back(window);
+}
+
+void Application::windowBecameKey(const std::shared_ptr<Window>& window) {
+  windowShown(window);
   keyWindow_ = window;
+}
+
+std::vector<std::shared_ptr<Window>> Application::windowsOverKeyWindow() const {
+  std::vector<std::shared_ptr<Window>> out;
+  auto key = keyWindow();
+  if (!key) return out;
+  for (const auto& w : windows()) {
+    if (w != key && w->isVisible() && !w->isHidden() && w->windowLevel() > key->windowLevel()) out.push_back(w);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
+  return out;
 }
 
 double Application::systemVersionNumber() const { return std::strtod(systemVersion_.c_str(), nullptr); }

@@ -26,8 +26,10 @@ class Application {
   std::shared_ptr<Window> delegateWindow() const { return delegateWindow_; }
   void setDelegateWindow(std::shared_ptr<Window> window) { delegateWindow_ = std::move(window); }
   std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
-  // Every window made key and visible, in the order they were first shown.
+  // Every window shown (made key and visible, or only visible), in the order they were first shown.
   std::vector<std::shared_ptr<Window>> windows() const;
+  // The windows shown in front of the key window, by a higher level, not hidden: the lowest first.
+  std::vector<std::shared_ptr<Window>> windowsOverKeyWindow() const;
 
   // --- first responder and keyboard
   std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
@@ -89,6 +91,7 @@ class Application {
   bool makeFirstResponder(std::shared_ptr<View> view);
   void responderResigned(View& view);
   void windowBecameKey(const std::shared_ptr<Window>& window);
+  void windowShown(const std::shared_ptr<Window>& window);
   void postKeyboard(bool show);
   void placeAccessory(const std::shared_ptr<View>& holder);
 

@@ -10,6 +10,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/CollectionView.h"
@@ -315,11 +316,14 @@ Shown shownNow() {
   else if (!shown.sheets.empty()) shown.front = shown.sheets.back().get();
   else if (!shown.alerts.empty()) shown.front = shown.alerts.back().get();
   shown.modalOutside = shown.front;
+  shown.above = Application::shared().windowsOverKeyWindow();
   return shown;
 }
 
 Sight sightOf(const View& window, const Shown& shown, bool checked) {
-  return Sight(window, shown.screenView.get(), shown.aside, checked, shown.modal, shown.modalOutside);
+  std::vector<const View*> above;
+  for (const auto& w : shown.above) above.push_back(w.get());
+  return Sight(window, shown.screenView.get(), shown.aside, checked, shown.modal, shown.modalOutside, above);
 }
 
 std::vector<std::string> reachWarnings(const ScreenText& screen, const Shown& shown, const Sight& sight) {
@@ -341,6 +345,7 @@ std::vector<std::string> reachWarnings(const ScreenText& screen, const Shown& sh
   for (const auto& sheet : shown.sheets) {
     if (sheet.get() == shown.front) checkTree(sheet);
   }
+  for (const auto& w : shown.above) checkTree(w);
   return warnings;
 }
 

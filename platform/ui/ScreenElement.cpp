@@ -75,7 +75,7 @@ std::shared_ptr<View> touchedView(const ScreenElement& e, const std::shared_ptr<
 }  // namespace
 
 Result<void> hold(const ScreenElement& e) {
-  MZ_TRY_VOID(touchReaches(e));
+  MZ_TRY_VOID(touchDown(e));
   auto view = e.view.lock();
   auto at = centreInWindow(e);
   if (!view || !at) return refused(e, "is no longer on screen");
@@ -85,8 +85,8 @@ Result<void> hold(const ScreenElement& e) {
 }
 
 Result<void> drag(const ScreenElement& from, const ScreenElement& to) {
-  MZ_TRY_VOID(touchReaches(from));
-  MZ_TRY_VOID(touchReaches(to));
+  MZ_TRY_VOID(touchDown(from));
+  MZ_TRY_VOID(touchDown(to));
   auto view = from.view.lock();
   auto start = centreInWindow(from);
   auto end = centreInWindow(to);
@@ -105,7 +105,7 @@ Result<void> tap(const ScreenElement& e) {
   if (e.kind == ScreenElement::Kind::AlertButton) return pressAlertButton(e.label);
   auto view = e.view.lock();
   if (!view) return refused(e, "is no longer on screen");
-  MZ_TRY_VOID(touchReaches(e));
+  MZ_TRY_VOID(touchDown(e));
   if (e.kind == ScreenElement::Kind::Row || e.kind == ScreenElement::Kind::Item || e.kind == ScreenElement::Kind::Segment ||
       (e.kind == ScreenElement::Kind::Button && view->takesTouchesInTree())) {
     tapsAroundSee(touchedView(e, view), centreInWindow(e));
@@ -141,7 +141,7 @@ Result<void> tap(const ScreenElement& e) {
 Result<void> type(const ScreenElement& e, const std::string& text) {
   auto view = e.view.lock();
   if (!view) return refused(e, "is no longer on screen");
-  MZ_TRY_VOID(touchReaches(e));
+  MZ_TRY_VOID(touchDown(e));
   if (auto field = std::dynamic_pointer_cast<TextField>(view)) return done(type(*field, text), e, "did not take the text");
   if (auto area = std::dynamic_pointer_cast<TextView>(view)) return done(type(*area, text), e, "did not take the text");
   return refused(e, "takes no text");
@@ -150,7 +150,7 @@ Result<void> type(const ScreenElement& e, const std::string& text) {
 Result<void> erase(const ScreenElement& e) {
   auto view = e.view.lock();
   if (!view) return refused(e, "is no longer on screen");
-  MZ_TRY_VOID(touchReaches(e));
+  MZ_TRY_VOID(touchDown(e));
   if (auto field = std::dynamic_pointer_cast<TextField>(view)) return done(eraseText(*field), e, "did not let its text go");
   if (auto area = std::dynamic_pointer_cast<TextView>(view)) {
     if (!area->isEditable() || !area->becomeFirstResponder()) return refused(e, "did not take the keyboard");
@@ -165,7 +165,7 @@ Result<void> erase(const ScreenElement& e) {
 Result<std::vector<std::string>> swipeActions(const ScreenElement& e) {
   auto table = e.kind == ScreenElement::Kind::Row ? std::dynamic_pointer_cast<TableView>(e.view.lock()) : nullptr;
   if (!table) return refused(e, "is not a row");
-  MZ_TRY_VOID(touchReaches(e));
+  MZ_TRY_VOID(touchDown(e));
   std::vector<std::string> titles;
   for (const auto& a : table->swipeActions(e.indexPath)) titles.push_back(a.title);
   if (titles.empty()) return refused(e, "has no swipe actions");
@@ -268,7 +268,7 @@ std::vector<std::shared_ptr<View>> chartsOf(const ScreenElement& e) {
 Result<void> touchChart(const ScreenElement& e, long index) {
   const auto charts = chartsOf(e);
   if (charts.empty()) return refused(e, "holds no chart");
-  MZ_TRY_VOID(touchReaches(e));
+  MZ_TRY_VOID(touchDown(e));
   if (charts.size() > 1) return refused(e, "holds " + std::to_string(charts.size()) + " charts: name one of them");
   const auto& chart = charts.front();
   if (!chart->takesTouchesInTree()) return refused(e, "does not take touches");
@@ -310,7 +310,7 @@ std::string dateWheelText(const DatePicker& wheel) {
 Result<void> pick(const ScreenElement& e, const std::vector<std::string>& values) {
   auto view = e.kind == ScreenElement::Kind::Picker ? e.view.lock() : nullptr;
   if (values.empty()) return refused(e, "needs a value to turn to");
-  MZ_TRY_VOID(touchReaches(e));
+  MZ_TRY_VOID(touchDown(e));
   if (auto wheel = std::dynamic_pointer_cast<DatePicker>(view)) {
     std::string text;
     for (const auto& v : values) text += (text.empty() ? "" : " ") + v;

@@ -11,6 +11,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -175,6 +176,15 @@ std::shared_ptr<Image> screenPicture(const Window& window, Drawing* drawing) {
     if (!canvas) canvas.emplace(*image);
     const Rect screen = window.bounds();
     for (const auto& box : boxes) drawBox(*canvas, screen, box);
+  }
+  // The windows shown over this one (the edit menu's) are drawn over all of it, in its coordinates.
+  for (const auto& over : Application::shared().windowsOverKeyWindow()) {
+    if (over.get() == &window || over->windowLevel() <= window.windowLevel()) continue;
+    if (!canvas) canvas.emplace(*image);
+    canvas->save();
+    canvas->translate(over->frame().x() - window.frame().x() - over->bounds().x(), over->frame().y() - window.frame().y() - over->bounds().y());
+    over->renderInto(*canvas);
+    canvas->restore();
   }
   return image;
 }

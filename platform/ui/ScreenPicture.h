@@ -52,7 +52,8 @@ struct Drawing {
 };
 
 // The window as a person sees it: its views, then the alert views and action sheets the system
-// draws over it from outside its tree (each dimming what lies under it), the newest in front.
+// draws over it from outside its tree (each dimming what lies under it), the newest in front, then
+// the windows shown over it (the edit menu's).
 // With `drawing`, what is drawn is recorded there (text then drawn as solid boxes).
 std::shared_ptr<Image> screenPicture(const Window& window, Drawing* drawing = nullptr);
 

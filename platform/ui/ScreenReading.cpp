@@ -433,7 +433,7 @@ struct Sight::Pass {
 };
 
 Sight::Sight(const View& window, const View* from, const std::vector<const View*>& aside, bool checked,
-             const std::vector<const View*>& modal, const View* modalOutside) {
+             const std::vector<const View*>& modal, const View* modalOutside, const std::vector<const View*>& above) {
   auto data = std::make_shared<Data>();
   data->checked = checked;
   data->modalOutside = modalOutside;
@@ -448,6 +448,15 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
   for (const auto& s : window.subviews()) {
     reached = reached || s.get() == first;
     if (reached) pass.visit(*s, top);
+  }
+  // The windows over this one come after all of it, in this window's coordinates.
+  for (const View* other : above) {
+    Down over = top;
+    over.toWindow = {other->frame().x() - other->bounds().x() - window.frame().x() + window.bounds().x(),
+                     other->frame().y() - other->bounds().y() - window.frame().y() + window.bounds().y()};
+    over.visible = !other->isHidden() && other->alpha() > 0.01;
+    over.touches = other->isUserInteractionEnabled();
+    for (const auto& s : other->subviews()) pass.visit(*s, over);
   }
   data_ = std::move(data);
 }

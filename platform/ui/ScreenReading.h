@@ -59,9 +59,11 @@ class Sight {
   // `modal`: views of the window that take every touch meant for what lies under them (an alert
   // controller's view); `modalOutside`: a modal view drawn over the whole window from outside its
   // tree (an alert view, an action sheet), under which every view of the window lies, except those
-  // aside.
+  // aside. `above`: the windows shown over this one (the edit menu's), whose views lie over every
+  // view of it, toasts and alerts too, as views laid over the screen from outside do.
   Sight(const View& window, const View* from, const std::vector<const View*>& aside, bool checked = true,
-        const std::vector<const View*>& modal = {}, const View* modalOutside = nullptr);
+        const std::vector<const View*>& modal = {}, const View* modalOutside = nullptr,
+        const std::vector<const View*>& above = {});
 
   // Not hidden, not transparent, and the same for every view around it.
   bool visible(const View& view) const;

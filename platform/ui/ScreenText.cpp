@@ -238,6 +238,15 @@ class Writer {
     alertButtons(alert.buttonTitles(), depth + 1);
   }
 
+  // A window shown over the key window (the edit menu's) reads after all it lies over: each of its
+  // views on one line, its items side by side as a person sees them.
+  void windowOver(const Window& window, int depth) {
+    for (const auto& s : window.subviews()) {
+      if (!sight_.visible(*s)) continue;
+      if (auto text = inline_(s); !text.empty()) line("menu: " + text, depth);
+    }
+  }
+
   void actionSheet(const ActionSheet& sheet, int depth) {
     line("action sheet: " + sheet.title(), depth);
     auto content = std::const_pointer_cast<View>(sheet.shared_from_this());
@@ -805,6 +814,7 @@ ScreenText ScreenText::capture(Checks checks) {
   for (const auto& sheet : shown.sheets) Writer(out, sight, checked && sheet.get() != shown.front).actionSheet(*sheet, 0);
   for (const auto& alert : shown.alerts) Writer(out, sight, checked && alert.get() != shown.front).alertView(*alert, 0);
   if (shown.alert) Writer(out, sight).alert(*shown.alert, 0);
+  for (const auto& w : shown.above) Writer(out, sight).windowOver(*w, 0);
   if (checks != Checks::Off) {
     out.warnings = reachWarnings(out, shown, sight);
   }

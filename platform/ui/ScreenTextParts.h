@@ -12,6 +12,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
 
 // What the text display's print and its reach check share (ScreenText.cpp prints, ScreenCheck.cpp
 // checks): how rows are touched, what the window shows now and the check itself.
@@ -49,6 +50,9 @@ struct Shown {
   const View* modalOutside = nullptr;
   // The alert view or action sheet a person answers (the newest); the others lie under it.
   const View* front = nullptr;
+  // The windows shown over the key window (the edit menu's), the lowest first: what they lie over
+  // is neither seen nor touched there.
+  std::vector<std::shared_ptr<Window>> above;
 };
 
 Shown shownNow();

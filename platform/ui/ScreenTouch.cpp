@@ -7,6 +7,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -76,7 +77,48 @@ Point fingerOn(const View& view, Point centre, const Window& window) {
   return {shown.midX(), shown.midY()};
 }
 
+// Where in the windows shown a view lies: its own window among them, and its window's subview
+// holding it (a callout in the menu's window) by which a view there is named.
+std::shared_ptr<View> topViewIn(const Window& window, std::shared_ptr<View> view) {
+  while (view && view->superview().get() != &window) view = view->superview();
+  return view;
+}
+
+void tellWindowsOfTouch(const std::shared_ptr<View>& touched) {
+  for (const auto& w : Application::shared().windowsOverKeyWindow()) {
+    if (!touched || !touched->isDescendantOf(*w)) w->touchBeganOutside();
+  }
+}
+
 }  // namespace
+
+Point inKeyWindow(const Window& window, Point point) {
+  auto key = keyWindow();
+  if (!key || key.get() == &window) return point;
+  return {point.x + window.frame().x() - window.bounds().x() - key->frame().x() + key->bounds().x(),
+          point.y + window.frame().y() - window.bounds().y() - key->frame().y() + key->bounds().y()};
+}
+
+std::shared_ptr<View> hitTestScreen(Point inKey) {
+  auto key = keyWindow();
+  if (!key) return nullptr;
+  auto over = Application::shared().windowsOverKeyWindow();
+  for (auto w = over.rbegin(); w != over.rend(); ++w) {
+    const Point p{inKey.x + key->frame().x() - key->bounds().x() - (*w)->frame().x() + (*w)->bounds().x(),
+                  inKey.y + key->frame().y() - key->bounds().y() - (*w)->frame().y() + (*w)->bounds().y()};
+    if (auto hit = (*w)->hitTest(p)) return hit;
+  }
+  return key->hitTest(inKey);
+}
+
+std::shared_ptr<Window> shownWindowOf(const View& view) {
+  auto key = keyWindow();
+  if (key && view.isDescendantOf(*key)) return key;
+  for (const auto& w : Application::shared().windowsOverKeyWindow()) {
+    if (view.isDescendantOf(*w)) return w;
+  }
+  return nullptr;
+}
 
 std::optional<Point> centreInWindow(const ScreenElement& e) {
   auto view = e.view.lock();
@@ -102,11 +144,13 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
     return within(view, *front) ? nullptr : front;
   }
   // What a screen laid in an alert or sheet behind the one in front is not in the window either.
-  auto window = keyWindow();
-  if (!window || !view->isDescendantOf(*window)) return nullptr;
+  auto window = shownWindowOf(*view);
+  if (!window) return nullptr;
   auto touched = meant(e, view);
   auto at = centreInWindow(e);
   if (!touched || !at) return nullptr;
+  // A finger meets the windows shown over the key window first, then the element's own.
+  const auto meet = [&window](Point p) { return hitTestScreen(inKeyWindow(*window, p)); };
   // Content a list holds out of view is touched once the list has moved it under the finger: the
   // hit test runs from the list's content down, and the list itself must be in reach.
   if (auto list = listToScroll(*touched, *window, *at)) {
@@ -118,7 +162,7 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
     return touchTakenBy(whole);
   }
   const Point finger = fingerOn(*touched, *at, *window);
-  auto by = window->hitTest(finger);
+  auto by = meet(finger);
   if (!by) return window;
   if (within(by, *touched)) return nullptr;
   // A finger meets the view around the element where it lies outside that view's bounds: no
@@ -131,9 +175,16 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
   const Rect element = partShown(*touched, *window);
   // What lies over it is the view met and the views around it up to the one that holds the element
   // too (one state of a strip of states, then the strip): the part beside the strip is what shows.
-  for (auto over = by; over && !touched->isDescendantOf(*over); over = over->superview()) {
-    if (const auto best = partBeside(element, over->convertRect(over->bounds(), nullptr))) {
-      if (auto beside = window->hitTest({best->midX(), best->midY()}); beside && within(beside, *touched)) return nullptr;
+  // What lies in another window is placed in the element's window's coordinates, up to that
+  // window's own view (a callout, not the whole window it lies in).
+  for (auto over = by; over && !touched->isDescendantOf(*over) && !std::dynamic_pointer_cast<Window>(over); over = over->superview()) {
+    Rect area = over->convertRect(over->bounds(), nullptr);
+    if (auto overWindow = over->window(); overWindow && overWindow != window) {
+      const Point a = inKeyWindow(*overWindow, area.origin), b = inKeyWindow(*window, {0, 0});
+      area = Rect(a.x - b.x, a.y - b.y, area.width(), area.height());
+    }
+    if (const auto best = partBeside(element, area)) {
+      if (auto beside = meet({best->midX(), best->midY()}); beside && within(beside, *touched)) return nullptr;
     }
   }
   return by;
@@ -156,18 +207,26 @@ Result<void> touchReaches(const ScreenElement& e) {
     return Error(kErrorDomain, 2, name + " lies outside " + (window ? std::string("the window") : "the " + reading::className(*by) + " that holds it") +
                                       ", where no finger reaches it");
   }
-  // The view that takes it goes by its words, else its class.
+  // The view that takes it goes by its words, else its class; in a window shown over the key
+  // window, by that window's view holding it (the menu's callout).
+  if (auto home = by->window(); home && home != keyWindow()) {
+    if (auto top = topViewIn(*home, by)) by = top;
+  }
   std::string what = reading::className(*by);
   if (auto* alert = dynamic_cast<const AlertView*>(by.get())) what = "the alert \"" + alert->title() + "\"";
   else if (auto* sheet = dynamic_cast<const ActionSheet*>(by.get())) what = "the action sheet \"" + sheet->title() + "\"";
-  else if (auto words = reading::joinTexts(visibleTexts(by), " "); !words.empty()) what += " \"" + words + "\"";
+  else {
+    // A button's title is both its own and its label's: each words once.
+    auto texts = visibleTexts(by);
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    if (auto words = reading::joinTexts(texts, " "); !words.empty()) what += " \"" + words + "\"";
+  }
   return Error(kErrorDomain, 2, name + " is covered by " + what + " and does not act");
 }
 
 Result<void> withinReach(const std::shared_ptr<View>& view, const std::string& name) {
   const auto refused = [&](const std::string& why) { return Error(kErrorDomain, 2, "[" + name + "] " + why); };
-  auto window = keyWindow();
-  bool shown = window && view->isDescendantOf(*window);
+  bool shown = shownWindowOf(*view) != nullptr;
   if (auto front = frontModalOutside(); front && within(view, *front)) shown = true;
   // An alert view's fields are its, though they lie in no view's tree.
   for (const auto& alert : AlertView::visibleAlertViews()) {
@@ -192,6 +251,18 @@ Result<void> touchReaches(const std::shared_ptr<View>& view, const std::string& 
   e.label = name;
   e.view = view;
   return touchReaches(e);
+}
+
+Result<void> touchDown(const ScreenElement& e) {
+  MZ_TRY_VOID(touchReaches(e));
+  tellWindowsOfTouch(e.view.lock());
+  return success();
+}
+
+Result<void> touchDown(const std::shared_ptr<View>& view, const std::string& name) {
+  MZ_TRY_VOID(touchReaches(view, name));
+  tellWindowsOfTouch(view);
+  return success();
 }
 
 std::shared_ptr<Control> backControl(const NavigationBar& bar) {

@@ -17,6 +17,15 @@ class NavigationBar;
 
 namespace platform::screen {
 
+// The windows a person sees, front to back, end at the key window: the windows shown over it (the
+// edit menu's) take a finger first where they meet it. The view a finger at a point of the key
+// window meets among them all; null where none does.
+std::shared_ptr<View> hitTestScreen(Point inKeyWindow);
+// The window among them holding the view, null when none does.
+std::shared_ptr<Window> shownWindowOf(const View& view);
+// A point of a shown window in the key window's coordinates.
+Point inKeyWindow(const Window& window, Point point);
+
 // The element's centre in window coordinates: a row's or item's own rect, else its view's.
 std::optional<Point> centreInWindow(const ScreenElement& element);
 // The view a finger meets at the element's centre, by the window's hit test (`View::hitTest`), when
@@ -32,6 +41,11 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& element);
 std::optional<Rect> partBeside(const Rect& element, const Rect& over);
 // Success when the finger reaches the element; else an error naming what takes the touch.
 Result<void> touchReaches(const ScreenElement& element);
+// A finger coming down on the element: `touchReaches`, and where it reaches, every window shown
+// over the key window that does not hold the element hears of a touch outside it (the edit menu
+// closes). Every action of a finger starts so; a check that acts on nothing asks `touchReaches`.
+Result<void> touchDown(const ScreenElement& element);
+Result<void> touchDown(const std::shared_ptr<View>& view, const std::string& name);
 // Success unless no finger can meet the view wherever it lies; else an error naming why: it is on
 // no screen a person sees, or it or a view around it is hidden, clear or takes no touches.
 Result<void> withinReach(const std::shared_ptr<View>& view, const std::string& name);

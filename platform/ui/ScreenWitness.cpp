@@ -115,6 +115,11 @@ class Witness {
     for (const auto& s : shown.sheets) {
       for (const auto& v : findViews<View>(s)) live_.insert(v.get());
     }
+    // The windows shown over the screen's (the edit menu's) are drawn over it and read after it.
+    for (const auto& w : shown.above) {
+      for (const auto& v : findViews<View>(w)) live_.insert(v.get());
+      read_.insert(w.get());
+    }
     for (const auto& e : screen.elements) {
       if (auto carrier = carrierOf(e)) carriers_[carrier.get()].push_back(&e);
     }
@@ -444,7 +449,7 @@ class Witness {
       if (!middle || dimmed(*middle, d.end, view)) continue;
       // A control a view laid over it takes the touch from (a clear one too) takes no touch; one
       // a finger meets no view over (it lies outside the view around it) is a control lost.
-      const auto hit = std::const_pointer_cast<View>(window_.shared_from_this())->hitTest(*middle);
+      const auto hit = hitTestScreen(*middle);
       if (hit && !hit->isDescendantOf(*view) && !view->isDescendantOf(*hit)) continue;
       const auto self = std::const_pointer_cast<View>(view->shared_from_this());
       // A button's title is both its own and its label's: each words once.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/DrawRecorder.h"
@@ -356,10 +358,46 @@ void drawLayerTree(Canvas& canvas, const Layer& layer) {
 }
 }  // namespace
 
+namespace {
+
+std::vector<std::uint8_t> pixelsOf(const Image& image) {
+  const auto bytes = static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
+  if (bytes == 0) return {};
+  return std::vector<std::uint8_t>(image.pixelBytes(0, 0), image.pixelBytes(0, 0) + bytes);
+}
+
+// Each pixel drawn since `under` was taken goes from what lay under it towards what was drawn by
+// `alpha`, in premultiplied values: what was drawn, as one layer at that alpha over what lay under it.
+void layOver(Image& image, const std::vector<std::uint8_t>& under, double alpha) {
+  if (under.empty()) return;
+  std::uint8_t* px = image.pixelBytes(0, 0);
+  for (std::size_t i = 0; i + 3 < under.size(); i += 4) {
+    if (std::equal(px + i, px + i + 4, under.begin() + static_cast<std::ptrdiff_t>(i))) continue;
+    const double underAlpha = under[i + 3] / 255.0, drawnAlpha = px[i + 3] / 255.0;
+    const double outAlpha = underAlpha + alpha * (drawnAlpha - underAlpha);
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double below = under[i + c] / 255.0 * underAlpha;
+      const double drawn = px[i + c] / 255.0 * drawnAlpha;
+      const double out = below + alpha * (drawn - below);
+      px[i + c] = static_cast<std::uint8_t>(std::lround(outAlpha > 0 ? std::clamp(out / outAlpha, 0.0, 1.0) * 255 : 0));
+    }
+    px[i + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(outAlpha, 0.0, 1.0) * 255));
+  }
+}
+
+}  // namespace
+
 void View::renderInto(Canvas& canvas) const {
   if (hidden_ || alpha_ <= 0) return;
+  // A half-transparent view holding others is drawn whole, then laid over what lies under it at
+  // its alpha, as the phone composites it: its overlapping parts do not show through each other.
+  // The drawing recorded for the witness keeps each layer at the view's strength, which is what it
+  // judges each paint by.
+  const bool group = alpha_ < 1 && !subviews_.empty() && !drawRecorderFor(canvas.target());
+  std::vector<std::uint8_t> under;
+  if (group) under = pixelsOf(canvas.target());
   canvas.save();
-  canvas.setAlpha(canvas.alpha() * alpha_);
+  if (!group) canvas.setAlpha(canvas.alpha() * alpha_);
   const Rect b = bounds();
   const double radius = layer_->cornerRadius();
   if (layer_->shadowColor() && layer_->shadowOpacity() > 0) {
@@ -394,6 +432,7 @@ void View::renderInto(Canvas& canvas) const {
   }
   if (recorder) recorder->leave(this);
   canvas.restore();
+  if (group) layOver(canvas.target(), under, alpha_);
 }
 
 std::shared_ptr<Image> View::renderImage(double scale) const {

@@ -40,6 +40,18 @@ void Window::makeKeyAndVisible() {
   }
 }
 
+void Window::makeVisible() {
+  Application::shared().windowShown(std::static_pointer_cast<Window>(shared_from_this()));
+  setHidden(false);
+  if (visible_) return;
+  visible_ = true;
+  if (root_) {
+    root_->beginAppearanceTransition(true, false);
+    root_->layoutViewIfNeeded();
+    root_->endAppearanceTransition();
+  }
+}
+
 bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
 
 void Window::layoutSubviews() {

@@ -24,8 +24,13 @@ class Window : public View {
   void setRootViewController(std::shared_ptr<ViewController> controller);
   // Becomes the application's key window and shows its root controller.
   void makeKeyAndVisible();
+  // Shows the window at its level without taking the keys (the edit menu's, over the key window).
+  void makeVisible();
   bool isKeyWindow() const;
   bool isVisible() const { return visible_; }
+  // A finger came down in another window: a window that closes on a touch outside it (the edit
+  // menu's) does so here; others ignore it.
+  virtual void touchBeganOutside() {}
   double windowLevel() const { return level_; }
   void setWindowLevel(double level) { level_ = level; }
 

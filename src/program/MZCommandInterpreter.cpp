@@ -24,7 +24,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
-#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLookup.h"
@@ -198,7 +197,7 @@ void MZCommandInterpreter::showScreen() {
   static const bool compared = std::getenv("MZ_CHECK") && std::string(std::getenv("MZ_CHECK")) == "1";
   screen_ = display::ScreenText::capture(compared ? display::ScreenText::Checks::Compared : display::ScreenText::Checks::On);
   std::string text = "== " + (screen_.title.empty() ? std::string("screen") : screen_.title) + " ==\n" +
-                     screen_.text() + menuLine();
+                     screen_.text();
   // A control in sight that no command can reach: the end-to-end runs fail on these.
   for (const auto& w : screen_.warnings) text += "warning: " + w + "\n";
   if (text == lastShown_) return;
@@ -228,9 +227,10 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::perform(const std::s
 }
 
 Result<const display::ScreenElement*> MZCommandInterpreter::element(const std::string& target) const {
-  // Every command that acts finds its element here: a finger at its centre must reach it.
+  // Every command that acts finds its element here: a finger at its centre must reach it, and its
+  // touch closes the edit menu when it lands outside it.
   if (const auto* e = screen_.find(target)) {
-    MZ_TRY_VOID(display::touchReaches(*e));
+    MZ_TRY_VOID(display::touchDown(*e));
     return e;
   }
   if (auto ambiguous = screen_.ambiguity(target)) return failure(*ambiguous);
@@ -259,8 +259,6 @@ MZCommandInterpreter::Table MZCommandInterpreter::screenCommands() {
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "tap <target>"));
              const auto target = rest(words, 1);
-             auto& menu = platform::MenuController::shared();
-             if (!self.screen_.find(target) && menu.isMenuVisible() && menu.tapItem(target)) return Outcome::Continue;
              MZ_TRY(auto e, self.element(target));
              return done(display::tap(*e));
            }},
@@ -746,15 +744,6 @@ Result<void> MZCommandInterpreter::postToPlatform(const std::string& path, const
   return std::move(**outcome);
 }
 
-std::string MZCommandInterpreter::menuLine() {
-  auto& menu = platform::MenuController::shared();
-  if (!menu.isMenuVisible() || menu.menuItems().empty()) return {};
-  std::string line = "menu:";
-  for (const auto& item : menu.menuItems()) line += " [" + item.title + "]";
-  return line + "\n";
-}
-
-
 namespace {
 
 // What a person sees come up in front: an alert controller, an alert view or an action sheet.
@@ -769,10 +758,10 @@ Result<void> MZCommandInterpreter::reach(const std::shared_ptr<platform::View>& 
   // A view the screen numbered is named as it reads.
   for (const auto& e : screen_.elements) {
     if (e.view.lock() == view && e.kind != display::ScreenElement::Kind::Row && e.kind != display::ScreenElement::Kind::Item) {
-      return display::touchReaches(e);
+      return display::touchDown(e);
     }
   }
-  return display::touchReaches(view, name);
+  return display::touchDown(view, name);
 }
 
 Result<void> MZCommandInterpreter::back() {

@@ -91,8 +91,6 @@ class MZCommandInterpreter {
   // Puts the phone at a place (the location stand-in): the screens that are locating get the fix,
   // and the place's names answer their reverse geocoding.
   platform::Result<void> locate(const std::vector<std::string>& words);
-  // "menu: [复制] [删除]" while the edit menu shows, else nothing.
-  static std::string menuLine();
   platform::Error failure(const std::string& message) const;
 
   std::ostream& out_;

@@ -1,5 +1,5 @@
-// The commands that reach past taps: a press held on an element (the edit menu it shows is printed
-// and tapped by title), a drag of one grid picture onto another, the album and camera stand-ins'
+// The commands that reach past taps: a press held on an element (the edit menu it shows is read
+// after the screen and its item tapped through the hit test), a drag of one grid picture onto another, the album and camera stand-ins'
 // screens answered with taps and commands, and `back` closing a presented screen.
 #include <gtest/gtest.h>
 
@@ -112,7 +112,9 @@ TEST_F(PressPickerCommands, APictureIsDraggedOntoAnotherAndAHeldNoteShowsItsMenu
 
   run({"hold 备注"});
   EXPECT_NE(shown().size(), 0u);
-  EXPECT_NE(out.str().find("menu: [复制]\n"), std::string::npos) << out.str();
+  const auto* item = interpreter.screen().find("复制");
+  ASSERT_TRUE(item) << out.str();
+  EXPECT_NE(out.str().find("menu: [" + std::to_string(item->number) + " 复制]\n"), std::string::npos) << out.str();
   run({"tap 复制"});
   EXPECT_EQ(copied, std::vector<std::string>{"备注"});
   EXPECT_FALSE(platform::MenuController::shared().isMenuVisible());

@@ -11,6 +11,7 @@
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
 #include "tests/chat/ChatTestSupport.h"
+#include "tests/support/ui/UIDriver.h"
 
 namespace {
 
@@ -228,6 +229,10 @@ TEST_F(ChatTextViewTest, AnchorsOpenTheirHrefAndMovesOrCancelsOpenNothing) {
 }
 
 TEST_F(ChatTextViewTest, TheLongPressMenuCopiesOrAddsTheOriginalTextAndHasNoReportItem) {
+  // The menu shows over a text on a screen, where a finger meets its items.
+  auto page = std::make_shared<platform::ViewController>();
+  mztest::ui::showInWindow(page);
+  page->view()->addSubview(superview);
   auto v = view("链接 http://a.com /::)");
   v->touchBegan({60, 10});
   ASSERT_FALSE(v->changingRange.empty());
@@ -242,7 +247,8 @@ TEST_F(ChatTextViewTest, TheLongPressMenuCopiesOrAddsTheOriginalTextAndHasNoRepo
   EXPECT_EQ(menu.targetRect(), v->frame());
   EXPECT_TRUE(v->isFirstResponder() || !v->window());
 
-  ASSERT_TRUE(menu.tapItem("拷贝"));
+  ASSERT_TRUE(mztest::ui::tapButton("拷贝"));
+  EXPECT_FALSE(menu.isMenuVisible());
 
   // The gestures reach the view once it is in a superview: a press and hold shows the menu, a tap
   // on a link opens it.
@@ -263,10 +269,10 @@ TEST_F(ChatTextViewTest, TheLongPressMenuCopiesOrAddsTheOriginalTextAndHasNoRepo
   http->on("POST", "/mobile/api/quick_reply").once().json({{"code", 0}, {"msg", ""}, {"data", {{{"id", 9}, {"content", "x"}}}}});
   http->on("POST", "/mobile/api/quick_reply").once().json({{"code", 50001}, {"msg", "快捷回复太多了"}});
   v->longPressBegan();
-  ASSERT_TRUE(menu.tapItem("添加到快捷回复"));
+  ASSERT_TRUE(mztest::ui::tapButton("添加到快捷回复"));
   mztest::settle();
   v->longPressBegan();
-  ASSERT_TRUE(menu.tapItem("添加到快捷回复"));
+  ASSERT_TRUE(mztest::ui::tapButton("添加到快捷回复"));
   mztest::settle();
   EXPECT_EQ(toasts, (std::vector<std::string>{"添加快捷回复成功", "快捷回复太多了"}));
   EXPECT_EQ(http->requests().at(0).parameters().at("content"), "链接 http://a.com /::)");

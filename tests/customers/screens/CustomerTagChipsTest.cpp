@@ -282,15 +282,17 @@ TEST_F(CustomerTagChipsScreen, AChipIsMarkedByATapAndItsMenuDeletesIt) {
   EXPECT_FALSE(editor->selectedTagsVC->chips()[0]->isSelected()) << "editing the input un-marks";
   EXPECT_FALSE(menu.isMenuVisible()) << "and closes the menu";
   ASSERT_TRUE(ui::tapView(*editor->selectedTagsVC->chips()[0]));
-  ASSERT_TRUE(menu.tapItem("删除"));
+  ASSERT_TRUE(ui::tapButton("删除"));
+  EXPECT_FALSE(menu.isMenuVisible());
   EXPECT_EQ(chosen(), (std::vector<std::string>{"老客户"}));
   EXPECT_FALSE(shopChip("龙井")->isSelected());
   menu.reset();
 }
 
 // The mark belongs to the tag it was put on, not to a place in the line: when the shop's chips
-// take a chosen tag away or add one, the marked chip stays the one drawn marked, and its "删除"
-// removes that tag or is gone with it.
+// take a chosen tag away or add one, the marked chip stays the one drawn marked, the one a tap
+// un-marks, and its "删除" removes that tag; or the mark is gone with it. The touch on the shop's
+// chip closes the menu, as any touch outside it does.
 TEST_F(CustomerTagChipsScreen, TheMarkStaysWithItsTagWhenTheShopChipsChangeTheLine) {
   const auto red = platform::Color::rgb255(255, 80, 80);
   // Drawn marked: white words on red.
@@ -324,15 +326,18 @@ TEST_F(CustomerTagChipsScreen, TheMarkStaysWithItsTagWhenTheShopChipsChangeTheLi
     ASSERT_EQ(drawnMarked(), std::vector<std::string>{c.marked});
     ASSERT_TRUE(ui::tapView(*shopChip(c.shopTapAfter)));
     EXPECT_EQ(drawnMarked(), c.marksAfter);
+    EXPECT_FALSE(menu.isMenuVisible()) << "the touch on the shop's chip closes the menu";
     if (c.marksAfter.empty()) {
-      EXPECT_FALSE(menu.isMenuVisible()) << "no menu for a chip that went";
       EXPECT_EQ(chosen(), (std::vector<std::string>{"龙井", "批发客户"}));
     } else {
-      ASSERT_TRUE(menu.isMenuVisible());
       const auto now = chosen();
-      EXPECT_EQ(menu.targetView(), editor->selectedTagsVC->chips()[std::find(now.begin(), now.end(), c.marksAfter[0]) - now.begin()])
-          << "the menu shows over the marked chip";
-      ASSERT_TRUE(menu.tapItem("删除"));
+      const auto marked = editor->selectedTagsVC->chips()[std::find(now.begin(), now.end(), c.marksAfter[0]) - now.begin()];
+      ASSERT_TRUE(ui::tapView(*marked));
+      EXPECT_TRUE(drawnMarked().empty()) << "a tap on the marked chip un-marks it, wherever the line moved it";
+      ASSERT_TRUE(ui::tapView(*marked));
+      ASSERT_TRUE(menu.isMenuVisible());
+      EXPECT_EQ(menu.targetView(), marked) << "the menu shows over the marked chip";
+      ASSERT_TRUE(ui::tapButton("删除"));
       EXPECT_EQ(chosen(), c.afterDelete);
     }
     menu.reset();

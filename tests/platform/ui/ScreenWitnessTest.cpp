@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LineChartView.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenLookup.h"
@@ -177,6 +178,37 @@ TEST_F(ScreenWitnessTest, EachFaultPlantedInAScreenIsNamedAndOnlyWithIt) {
          return [box] { box->removeFromSuperview(); };
        },
        "保存] lies under View"},
+      {"words printed under a box nine tenths opaque in the screen's window (sound: under the edit menu, in its window over it)",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         // The menu over a note lies over the words above it, which a person no longer sees: the
+         // print leaves them out, as the picture shows. The same dark box laid in the screen's
+         // own window, taking no touch, is no cover to the print.
+         auto words = std::make_shared<Label>(Rect(100, 270, 34, 20));
+         words->setText("龙井");
+         words->setTextColor(Color::black());
+         auto note = std::make_shared<View>(Rect(100, 300, 34, 20));
+         form.view()->addSubview(words);
+         form.view()->addSubview(note);
+         std::shared_ptr<View> box;
+         if (faulty) {
+           box = std::make_shared<View>(Rect(91, 258, 52, 36));
+           box->setBackgroundColor(Color::rgb255(28, 28, 28, 0.9));
+           box->setUserInteractionEnabled(false);
+           form.view()->addSubview(box);
+         } else {
+           auto& menu = MenuController::shared();
+           menu.setMenuItems({{"复制", nullptr}});
+           menu.setTargetRect(note->bounds(), note);
+           menu.setMenuVisible(true);
+         }
+         return [words, note, box] {
+           MenuController::shared().setMenuVisible(false);
+           if (box) box->removeFromSuperview();
+           note->removeFromSuperview();
+           words->removeFromSuperview();
+         };
+       },
+       "\"龙井\" lies under View"},
       {"a plain picture laid over a colour swatch, where the chosen one carries its tick",
        [](FormScreen& form, bool faulty) -> std::function<void()> {
          // The tick over the swatch it marks is the swatch's mark; any other picture there covers it.

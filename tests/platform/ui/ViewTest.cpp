@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -257,6 +258,48 @@ TEST(ViewTest, RenderingDrawsBackgroundCornersBorderClipAndSublayers) {
   // The screen's scale is the default.
   box->setHidden(false);
   EXPECT_EQ(box->renderImage()->pixelWidth(), 40);
+}
+
+// A half-transparent view is laid over what lies under it as one layer: where its children
+// overlap, the one in front hides the one behind it, and the whole shows through at the view's
+// alpha. A view without children draws at its alpha as before.
+TEST(ViewTest, AHalfTransparentViewIsDrawnWholeThenLaidOverWhatLiesUnderIt) {
+  auto screen = std::make_shared<View>(Rect(0, 0, 30, 10));
+  screen->setBackgroundColor(Color::whiteColor());
+  auto faded = std::make_shared<View>(Rect(0, 0, 30, 10));
+  faded->setAlpha(0.5);
+  auto red = std::make_shared<View>(Rect(0, 0, 20, 10));
+  red->setBackgroundColor(Color::rgb255(255, 0, 0));
+  auto blue = std::make_shared<View>(Rect(10, 0, 10, 10));
+  blue->setBackgroundColor(Color::rgb255(0, 0, 255));
+  faded->addSubview(red);
+  faded->addSubview(blue);
+  screen->addSubview(faded);
+  auto plain = std::make_shared<View>(Rect(20, 0, 10, 10));
+  plain->setBackgroundColor(Color::rgb255(0, 0, 255));
+  plain->setAlpha(0.5);
+  screen->addSubview(plain);
+
+  const auto img = screen->renderImage(1);
+  const auto near = [](Color a, Color b) {
+    return std::abs(a.red8() - b.red8()) <= 1 && std::abs(a.green8() - b.green8()) <= 1 && std::abs(a.blue8() - b.blue8()) <= 1;
+  };
+  struct Case {
+    const char* where;
+    int x;
+    Color drawn;
+  };
+  const std::vector<Case> cases = {
+      {"red alone, half over white", 5, Color::rgb255(255, 128, 128)},
+      {"blue over red: the red behind it does not show", 15, Color::rgb255(128, 128, 255)},
+      {"a view without children, half over white", 25, Color::rgb255(128, 128, 255)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    const Color got = img->pixel(c.x, 5);
+    EXPECT_TRUE(near(got, c.drawn)) << int(got.red8()) << "," << int(got.green8()) << "," << int(got.blue8());
+    EXPECT_EQ(got.alpha8(), 255);
+  }
 }
 
 TEST(ViewTest, AnimationsSetTheFinalStateAfterTheirDelayAndCompleteOnTheClock) {

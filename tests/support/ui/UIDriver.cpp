@@ -94,10 +94,10 @@ void refuse(const std::string& action, const std::string& why) { ADD_FAILURE() <
 
 // A finger on the view's middle must meet it (or a view inside it) in the window's hit test, as
 // the program's commands must; a test that taps what no finger reaches fails, naming what took the
-// touch.
+// touch. A touch that lands closes the edit menu when it lands outside it.
 bool reaches(platform::View& view, const std::string& action) {
   showAlone(view);
-  auto reached = screen::touchReaches(view.shared_from_this(), named(view));
+  auto reached = screen::touchDown(view.shared_from_this(), named(view));
   if (!reached) refuse(action, reached.error().message);
   return reached.ok();
 }
@@ -135,10 +135,20 @@ bool tap(platform::BarButtonItem& item) {
 
 bool tapButton(const std::string& title, const std::shared_ptr<platform::View>& given) {
   std::vector<std::string> seen;
-  for (const auto& b : platform::findViews<platform::Button>(given ? given : keyWindow())) {
-    if (!b->isVisibleInTree()) continue;
-    if (b->currentTitle() == title) return reaches(*b, "tap") && b->tap();
-    seen.push_back(b->currentTitle());
+  // Without a view given: the windows shown over the key window (the edit menu's) first, front
+  // first, as a finger meets them first.
+  std::vector<std::shared_ptr<platform::View>> roots{given};
+  if (!given) {
+    auto over = platform::Application::shared().windowsOverKeyWindow();
+    roots.assign(over.rbegin(), over.rend());
+    roots.push_back(keyWindow());
+  }
+  for (const auto& root : roots) {
+    for (const auto& b : platform::findViews<platform::Button>(root)) {
+      if (!b->isVisibleInTree()) continue;
+      if (b->currentTitle() == title) return reaches(*b, "tap") && b->tap();
+      seen.push_back(b->currentTitle());
+    }
   }
   ADD_FAILURE() << "no visible button titled \"" << title << "\"; buttons: " << screen::quotedList(seen);
   return false;
@@ -179,7 +189,7 @@ bool selectRow(platform::TableView& table, platform::IndexPath indexPath) {
   row.view = table.shared_from_this();
   row.indexPath = indexPath;
   auto reached = screen::withinReach(table.shared_from_this(), row.label);
-  if (reached) reached = screen::touchReaches(row);
+  if (reached) reached = screen::touchDown(row);
   if (!reached) refuse("select", reached.error().message);
   return reached.ok() && table.tapRow(indexPath);
 }
