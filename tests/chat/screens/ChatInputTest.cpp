@@ -19,6 +19,7 @@
 #include "platform/media/CameraSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScreenText.h"
 #include "platform/ui/TouchTracking.h"
 #include "service/MZPreferenceDataManager.h"
 #include "tests/chat/screens/InboxTestSupport.h"
@@ -360,6 +361,9 @@ TEST_F(ChatInputTest, AFailedMessageShowsItsMarkBesideItsBubbleUnderItsDateRow) 
   EXPECT_GT(std::find(parts.begin(), parts.end(), failed->failedBT.get()) - parts.begin(),
             std::find(parts.begin(), parts.end(), failed->contentCTV) - parts.begin());
   EXPECT_FALSE(failed->sendingIndicator->isAnimating());
+  // A person sees the mark and reaches it: drawn legibly and printed as what it is.
+  const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front() << "\n" << shown.text();
   ASSERT_TRUE(mztest::ui::tapButton("!", table));
   ASSERT_TRUE(mztest::ui::pressAlertButton("重发"));
   settle();
