@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -9,31 +10,29 @@ bool newer(const MZConversationList::Row& a, const MZConversationList::Row& b) {
   return a && b && a->created_time > b->created_time;
 }
 
+// What `take` answers for each entry of the runs, in order.
+template <class Runs, class Take>
+auto collected(const Runs& runs, std::size_t size, const Take& take) {
+  std::vector<std::decay_t<decltype(take(runs.front().front()))>> out;
+  out.reserve(size);
+  for (const auto& run : runs) {
+    for (const auto& listed : run) out.push_back(take(listed));
+  }
+  return out;
+}
+
 }  // namespace
 
 MZConversationList::Rows MZConversationList::rows() const {
-  Rows out;
-  out.reserve(size_);
-  for (const auto& run : runs_) {
-    for (const auto& listed : run) out.push_back(listed.row);
-  }
-  return out;
+  return collected(runs_, size_, [](const Listed& listed) { return listed.row; });
 }
 
 MZConversationList::Keys MZConversationList::keys() const {
-  Keys out;
-  out.reserve(size_);
-  for (const auto& run : runs_) {
-    for (const auto& listed : run) out.push_back(listed.key);
-  }
-  return out;
+  return collected(runs_, size_, [](const Listed& listed) { return listed.key; });
 }
 
 std::vector<MZConversationList::Listed> MZConversationList::entries() const {
-  std::vector<Listed> out;
-  out.reserve(size_);
-  for (const auto& run : runs_) out.insert(out.end(), run.begin(), run.end());
-  return out;
+  return collected(runs_, size_, [](const Listed& listed) { return listed; });
 }
 
 const std::vector<std::size_t>& MZConversationList::starts() const {
