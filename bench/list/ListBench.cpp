@@ -152,8 +152,9 @@ void LaterPage(benchmark::State& state) {
     List list;
     list.loader->load();
     list.answer(rowsOf(entries(0, 20)), true);
-    // The store's rows, read as the tab reads them: without the keys' hashes.
-    list.loader->setItems(rowsOf(entries(0, count)).items);
+    // The store's rows, set as the tab sets them: with the hashes the inbox's list made as it read them.
+    auto listed = rowsOf(entries(0, count));
+    list.loader->setItems(std::move(listed.items), std::move(listed.keys));
     list.loader->loadMore();
     const auto t0 = Clock::now();
     auto rows = rowsOf(std::move(later));

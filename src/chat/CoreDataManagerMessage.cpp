@@ -157,7 +157,10 @@ void CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(std::int32
                                                                       ReadBlock completedBlock) {
   auto context = newContext();
   const auto team = currentTeamId();
-  context->perform([context, team, offset, limit, uid, completedBlock] {
+  // A fresh context's queue is idle, so the read runs on the calling thread: a page of ten rows read
+  // by the index costs less than waking the queue's worker and then the caller for its answer. The
+  // answer still comes in a later turn of the main loop.
+  context->performAndWait([context, team, offset, limit, uid, completedBlock] {
     const auto skip = static_cast<std::size_t>(std::max(offset, 0));
     std::optional<std::size_t> fetchLimit;
     if (limit > 0) fetchLimit = skip + static_cast<std::size_t>(limit);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -9,13 +10,29 @@ bool newer(const MZConversationList::Row& a, const MZConversationList::Row& b) {
   return a && b && a->created_time > b->created_time;
 }
 
+// What `take` answers for each entry of the runs, in order.
+template <class Runs, class Take>
+auto collected(const Runs& runs, std::size_t size, const Take& take) {
+  std::vector<std::decay_t<decltype(take(runs.front().front()))>> out;
+  out.reserve(size);
+  for (const auto& run : runs) {
+    for (const auto& listed : run) out.push_back(take(listed));
+  }
+  return out;
+}
+
 }  // namespace
 
 MZConversationList::Rows MZConversationList::rows() const {
-  Rows out;
-  out.reserve(size_);
-  for (const auto& run : runs_) out.insert(out.end(), run.begin(), run.end());
-  return out;
+  return collected(runs_, size_, [](const Listed& listed) { return listed.row; });
+}
+
+MZConversationList::Keys MZConversationList::keys() const {
+  return collected(runs_, size_, [](const Listed& listed) { return listed.key; });
+}
+
+std::vector<MZConversationList::Listed> MZConversationList::entries() const {
+  return collected(runs_, size_, [](const Listed& listed) { return listed; });
 }
 
 const std::vector<std::size_t>& MZConversationList::starts() const {
@@ -40,7 +57,7 @@ std::pair<std::size_t, std::size_t> MZConversationList::locate(std::size_t i) co
 
 const MZConversationList::Row& MZConversationList::operator[](std::size_t i) const {
   const auto [run, at] = locate(i);
-  return runs_[run][at];
+  return runs_[run][at].row;
 }
 
 std::size_t MZConversationList::partitionPoint(std::size_t from, std::size_t to, const std::function<bool(const Row&)>& before) const {
@@ -50,7 +67,7 @@ std::size_t MZConversationList::partitionPoint(std::size_t from, std::size_t to,
   const auto [last, lastAt] = locate(to - 1);
   const auto& at = starts();
   // The first run whose last row in the range is not before the point, found by halving the runs.
-  const auto lastIn = [&](std::size_t r) -> const Row& { return r == last ? runs_[r][lastAt] : runs_[r].back(); };
+  const auto lastIn = [&](std::size_t r) -> const Row& { return r == last ? runs_[r][lastAt].row : runs_[r].back().row; };
   std::size_t lo = first, hi = last + 1;
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
@@ -64,7 +81,8 @@ std::size_t MZConversationList::partitionPoint(std::size_t from, std::size_t to,
   const auto& run = runs_[lo];
   const auto begin = run.begin() + static_cast<std::ptrdiff_t>(lo == first ? firstAt : 0);
   const auto end = run.begin() + static_cast<std::ptrdiff_t>(lo == last ? lastAt + 1 : run.size());
-  return at[lo] + static_cast<std::size_t>(std::partition_point(begin, end, before) - run.begin());
+  const auto rowBefore = [&](const Listed& listed) { return before(listed.row); };
+  return at[lo] + static_cast<std::size_t>(std::partition_point(begin, end, rowBefore) - run.begin());
 }
 
 std::size_t MZConversationList::find(const std::string& uid) const {
@@ -88,7 +106,18 @@ std::size_t MZConversationList::find(const std::string& uid) const {
   return place;
 }
 
-void MZConversationList::assign(Rows rows) {
+void MZConversationList::assign(Rows rows, Keys keys) {
+  const bool keyed = keys.size() == rows.size();
+  std::vector<Listed> all;
+  all.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::uint32_t key = keyed ? keys[i] : keyHashOf(rows[i]);
+    all.push_back({std::move(rows[i]), key});
+  }
+  assignEntries(std::move(all));
+}
+
+void MZConversationList::assignEntries(std::vector<Listed> rows) {
   startsKept_ = false;
   runs_.clear();
   size_ = rows.size();
@@ -109,22 +138,22 @@ void MZConversationList::clear() {
   index_.clear();
 }
 
-void MZConversationList::appendIfNew(const Row& row) {
+void MZConversationList::appendIfNew(const Row& row, std::uint32_t key) {
   if (!row || contains(row->uid)) return;
-  insert(size_, row);
+  insert(size_, {row, key});
   if (!row->uid.empty()) index_.emplace(row->uid, row);
 }
 
-void MZConversationList::insert(std::size_t to, const Row& row) {
+void MZConversationList::insert(std::size_t to, Listed row) {
   if (runs_.empty()) runs_.emplace_back();
   auto [r, at] = to >= size_ ? std::pair(runs_.size() - 1, runs_.back().size()) : locate(to);
   auto& run = runs_[r];
-  run.insert(run.begin() + static_cast<std::ptrdiff_t>(at), row);
+  run.insert(run.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
   ++size_;
   startsKept_ = false;
   if (run.size() <= runLength_) return;
   const auto half = run.begin() + static_cast<std::ptrdiff_t>(run.size() / 2);
-  Rows tail(std::make_move_iterator(half), std::make_move_iterator(run.end()));
+  Run tail(std::make_move_iterator(half), std::make_move_iterator(run.end()));
   run.erase(half, run.end());
   runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(r) + 1, std::move(tail));
 }
@@ -148,17 +177,18 @@ void MZConversationList::removeAt(std::size_t from) {
 
 void MZConversationList::move(std::size_t from, std::size_t to, const Row& row) {
   Row old;
+  Listed moved{row, keyHashOf(row)};
   if (from < size_) {
     const auto [r, at] = locate(from);
     if (from == to) {
-      old = std::exchange(runs_[r][at], row);
+      old = std::exchange(runs_[r][at], std::move(moved)).row;
     } else {
-      old = runs_[r][at];
+      old = runs_[r][at].row;
       removeAt(from);
-      insert(std::min(to, size_), row);
+      insert(std::min(to, size_), std::move(moved));
     }
   } else {
-    insert(std::min(to, size_), row);
+    insert(std::min(to, size_), std::move(moved));
   }
   if (old && old->uid != (row ? row->uid : std::string())) {
     if (auto listed = index_.find(old->uid); listed != index_.end() && listed->second == old) index_.erase(listed);
@@ -191,24 +221,29 @@ MZConversationList::Move MZConversationList::place(const Row& row) {
 
 void MZConversationList::erase(const std::string& uid) {
   if (index_.erase(uid) == 0) return;
-  auto all = rows();
-  std::erase_if(all, [&](const Row& c) { return c && c->uid == uid; });
-  assign(std::move(all));
+  auto all = entries();
+  std::erase_if(all, [&](const Listed& c) { return c.row && c.row->uid == uid; });
+  assignEntries(std::move(all));
 }
 
 void MZConversationList::mergeNewestFirst(const Rows& fresh, const std::function<bool(const Row&)>& drop) {
-  auto kept = rows();
-  std::erase_if(kept, drop);
-  Rows merged;
-  merged.reserve(kept.size() + fresh.size());
-  std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), newer);
-  assign(std::move(merged));
+  auto kept = entries();
+  std::erase_if(kept, [&](const Listed& c) { return drop(c.row); });
+  std::vector<Listed> came;
+  came.reserve(fresh.size());
+  for (const auto& row : fresh) came.push_back({row, keyHashOf(row)});
+  std::vector<Listed> merged;
+  merged.reserve(kept.size() + came.size());
+  std::merge(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()), std::make_move_iterator(came.begin()),
+             std::make_move_iterator(came.end()), std::back_inserter(merged),
+             [](const Listed& a, const Listed& b) { return newer(a.row, b.row); });
+  assignEntries(std::move(merged));
 }
 
 void MZConversationList::sortNewestFirst() {
-  auto all = rows();
-  sortNewestFirst(all);
-  assign(std::move(all));
+  auto all = entries();
+  std::stable_sort(all.begin(), all.end(), [](const Listed& a, const Listed& b) { return newer(a.row, b.row); });
+  assignEntries(std::move(all));
 }
 
 void MZConversationList::sortNewestFirst(Rows& rows) { std::stable_sort(rows.begin(), rows.end(), newer); }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoopCheck.h"
 #include "platform/foundation/Result.h"
+#include "ui/MZListKeyHash.h"
 
 // What a list screen shows besides its rows.
 enum class MZListState {
@@ -39,14 +41,6 @@ struct MZListRequest {
   bool again = false;
 };
 
-// The hash a list keeps of an item's key. A source that makes a page's items can hash their keys
-// while it has them at hand (`Page::keys`), so the list need not read every item again to take the
-// page: on a long page those reads miss the caches, and cost more than the rest of the take.
-inline std::uint32_t MZListKeyHash(std::string_view key) {
-  const auto h = static_cast<std::uint64_t>(std::hash<std::string_view>{}(key));
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
 // The skeleton of a list screen's data: the cache first, then the server; pull to refresh, load
 // more and search; one state value; rows made from the items by a pure builder. Every request
 // gets a new generation and a reply is taken only while its generation is the newest, so a slow
@@ -64,13 +58,25 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     bool hasNext = false;
     // `MZListKeyHash` of each item's key, in order; none: the list hashes them itself. Counts only
     // with one hash an item.
-    std::vector<std::uint32_t> keys;
+    MZListKeys keys;
   };
-  using Keys = std::vector<std::uint32_t>;
+  using Keys = MZListKeys;
   using PageReply = platform::Result<Page>;
-  // The stored copy of page 1 a paged source offers before its answer; it counts only until the
-  // answer of its request has been taken.
-  using CachedSink = std::function<void(Items cached)>;
+  // The stored copy of page 1 a paged source offers before its answer, with its keys' hashes as a
+  // page carries them (none: the list hashes them itself); it counts only until the answer of its
+  // request has been taken.
+  class CachedSink {
+   public:
+    CachedSink() = default;
+    template <class Take>
+      requires std::is_invocable_v<Take&, Items, Keys>
+    CachedSink(Take take) : take_(std::move(take)) {}
+    void operator()(Items cached, Keys keys = {}) const { take_(std::move(cached), std::move(keys)); }
+    explicit operator bool() const { return static_cast<bool>(take_); }
+
+   private:
+    std::function<void(Items, Keys)> take_;
+  };
   using PagedFetch =
       std::function<void(const MZListRequest& request, CachedSink cached, platform::Completion<PageReply> done)>;
 
@@ -131,7 +137,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
           auto self = weak.lock();
           if (!self || self->takenPages_ != taken || cached->empty()) return;
           self->items_ = std::move(*cached);
-          self->keysKept_ = false;
+          self->forgetKeys();
           self->rows_ = self->buildRows();
           if (!self->waiting_) {
             self->state_ = MZListState::Content;
@@ -163,15 +169,17 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   void search(std::string keyword) {
     keyword_ = std::move(keyword);
     items_.clear();
-    keysKept_ = false;
+    forgetKeys();
     rows_ = buildRows();
     request(1, MZListState::Loading);
   }
 
-  // Rows the screen changed itself (an added or removed record); the state follows.
-  void setItems(Items items) {
+  // Rows the screen changed itself (an added or removed record); the state follows. `keys`: their
+  // keys' hashes as a page carries them, kept for the next page, which then reads no item listed.
+  void setItems(Items items, Keys keys = {}) {
     items_ = std::move(items);
-    keysKept_ = false;
+    forgetKeys();
+    if (keys.size() == items_.size()) listedKeys_ = std::move(keys);
     rows_ = buildRows();
     if (state_ == MZListState::Empty || state_ == MZListState::Content || state_ == MZListState::Failed)
       state_ = items_.empty() ? MZListState::Empty : MZListState::Content;
@@ -215,8 +223,8 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     // The page reached once the answer is in: a refresh of several pages continues after them.
     const std::size_t reached = page * (request.pageSize / source_.pageSize);
     if (source_.pagedFetch) {
-      CachedSink cached = [weak, generation](Items stored) {
-        if (auto self = weak.lock()) self->offerCached(generation, std::move(stored));
+      CachedSink cached = [weak, generation](Items stored, Keys keys) {
+        if (auto self = weak.lock()) self->offerCached(generation, std::move(stored), std::move(keys));
       };
       source_.pagedFetch(request, std::move(cached),
                          platform::Completion<PageReply>(
@@ -242,9 +250,9 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
 
   // A stored page 1 shows only while its request is the newest and unanswered: read after the
   // server's answer it would put older rows over newer ones.
-  void offerCached(std::uint64_t generation, Items stored) {
+  void offerCached(std::uint64_t generation, Items stored, Keys keys) {
     if (generation != generation_ || answered_ == generation || stored.empty()) return;
-    items_ = unique(std::move(stored));
+    items_ = unique(std::move(stored), std::move(keys));
     rows_ = buildRows();
     changed(std::nullopt);
   }
@@ -252,7 +260,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   // The items of `got` whose key no earlier one has, in their order: the first of a key wins. The
   // keys taken are kept for the later pages.
   Items unique(Items got, Keys keys = {}) {
-    keysKept_ = false;
+    forgetKeys();
     if (!source_.key) return got;
     clearKeys(got.size());
     // Compacted in place: a page without repeated keys, the usual one, moves no item.
@@ -277,7 +285,8 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     }
     if (!keysKept_) {
       clearKeys(items_.size() + got.size());
-      const auto hashes = hashesOf(items_);
+      const auto hashes = listedKeys_.size() == items_.size() ? std::move(listedKeys_) : hashesOf(items_);
+      listedKeys_ = {};
       for (std::size_t i = 0; i < items_.size(); ++i) {
         prefetchSlot(hashes, i);
         taken(hashes[i], items_[i], items_, i);
@@ -304,6 +313,11 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   void prefetchSlot(const std::vector<std::uint32_t>& hashes, std::size_t i) const {
     if (i + kProbesAhead < hashes.size())
       __builtin_prefetch(&keySlots_[hashes[i + kProbesAhead] & (keySlots_.size() - 1)]);
+  }
+  // The table no longer answers for `items_`, nor do hashes given with items before.
+  void forgetKeys() {
+    keysKept_ = false;
+    listedKeys_ = {};
   }
   void clearKeys(std::size_t expected) {
     keySlots_.assign(slotsFor(expected), 0);
@@ -402,6 +416,8 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   std::vector<std::uint64_t> keySlots_;
   std::size_t keyCount_ = 0;
   bool keysKept_ = false;
+  // The hashes `items_` were set with while the table is not made: one an item, or none.
+  Keys listedKeys_;
   Rows rows_;
   std::string keyword_;
   std::size_t page_ = 0;

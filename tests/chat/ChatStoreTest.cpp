@@ -194,7 +194,8 @@ TEST_F(ChatStoreTest, SingleMessagesNewsItemsAndShops) {
 }
 
 // Pages are read as values, without the store's objects: a news message among them still brings
-// its items, and a read without the store answers the store's error, never an empty page.
+// its items, a read without the store answers the store's error, never an empty page, and neither
+// answers before the caller's turn of the main loop is over.
 TEST_F(ChatStoreTest, PagesReadAsValuesKeepNewsItemsAndAnswerTheStoresError) {
   auto rows = page("v", {12, 11, 10});
   rows[1].message_type = "news";
@@ -209,6 +210,8 @@ TEST_F(ChatStoreTest, PagesReadAsValuesKeepNewsItemsAndAnswerTheStoresError) {
     } else {
       CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(0, 10, "v", std::move(done));
     }
+    // Read on the calling thread or not, a page is answered in a later turn of the main loop.
+    EXPECT_FALSE(answer.has_value()) << "answered before the caller's turn ended";
     mztest::settle();
     return answer;
   };

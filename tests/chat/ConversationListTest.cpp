@@ -32,11 +32,16 @@ void expectIndexAgrees(const MZConversationList& list, int uids, const std::stri
     ASSERT_EQ(list.find(uid), walked(list, uid)) << uid << " after " << step;
     ASSERT_EQ(list.contains(uid), walked(list, uid) < list.size()) << uid << " after " << step;
   }
+  // Each row's hash moves with it.
+  MZConversationList::Keys hashed;
+  for (const auto& row : list) hashed.push_back(MZListKeyHash(row->uid));
+  ASSERT_EQ(list.keys(), hashed) << "after " << step;
 }
 
-// The index and the runs are kept by every change, whatever order they come in, including rows
-// stamped earlier than the rows above them and rows of one time: a lookup answers what a walk of the
-// list does, and the places count the same across runs of any length.
+// The index, the runs and the rows' hashes are kept by every change, whatever order they come in,
+// including rows stamped earlier than the rows above them and rows of one time: a lookup answers what
+// a walk of the list does, each row's hash is its own, and the places count the same across runs of
+// any length.
 TEST(ConversationList, EveryChangeKeepsTheIndexInStepWithTheList) {
   for (const std::size_t runLength : {2, 3, 8, 256}) {
     SCOPED_TRACE("runs of " + std::to_string(runLength));
@@ -57,7 +62,7 @@ void changeAtRandom(std::size_t runLength) {
   for (int step = 0; step < 600; ++step) {
     const auto uid = "c" + std::to_string(random() % kUids);
     std::string what;
-    switch (random() % 7) {
+    switch (random() % 9) {
       case 0:  // a push: to the head, newest
       case 1: {
         what = "push of " + uid;
@@ -90,6 +95,15 @@ void changeAtRandom(std::size_t runLength) {
         list.mergeNewestFirst({conversation(uid, ++now)}, [&](const Row& r) { return r->uid == uid; });
         break;
       }
+      case 7: {  // a stored change taking its place by time
+        what = "place of " + uid;
+        list.place(conversation(uid, static_cast<std::int32_t>(random() % 2100)));
+        break;
+      }
+      case 8:
+        what = "sort";
+        list.sortNewestFirst();
+        break;
     }
     expectIndexAgrees(list, kUids, what);
     if (::testing::Test::HasFatalFailure()) return;

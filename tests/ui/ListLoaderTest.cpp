@@ -369,7 +369,8 @@ TEST(PagedListLoader, RefreshingTheShownPagesContinuesAfterThemWithoutRepeats) {
 using Versioned = MZListLoader<std::string>;
 
 TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
-  enum class Step { Stored, First, Later, Set };
+  // `SetBare`: rows set without their hashes, whatever the case carries.
+  enum class Step { Stored, First, Later, Set, SetBare };
   struct Case {
     const char* name;
     std::vector<std::pair<Step, std::vector<std::string>>> steps;
@@ -390,6 +391,12 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
       {"a later page after the screen set its rows",
        {{Step::First, {"1:a", "2:a"}}, {Step::Set, {"7:a", "8:a", "7:b"}}, {Step::Later, {"8:b", "1:b", "9:a", "7:c"}}},
        {"7:a", "8:a", "7:b", "1:b", "9:a"}},
+      {"a later page after the screen set its rows twice, the second time without hashes",
+       {{Step::First, {"1:a", "2:a"}},
+        {Step::Set, {"7:a", "8:a"}},
+        {Step::SetBare, {"5:a", "6:a"}},
+        {Step::Later, {"6:b", "7:b", "5:b"}}},
+       {"5:a", "6:a", "7:b"}},
       {"a later page after a stored copy the answer replaced",
        {{Step::Stored, {"1:a", "2:a"}}, {Step::First, {"3:a", "4:a"}}, {Step::Later, {"1:b", "3:b", "5:a"}}},
        {"3:a", "4:a", "1:b", "5:a"}},
@@ -400,7 +407,8 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
         {Step::Later, {"1:c", "2:d", "4:a"}}},
        {"2:b", "3:b", "1:c", "4:a"}},
   };
-  // A page may carry its keys' hashes; one carrying a hash too few is hashed by the list instead.
+  // A page, a stored copy and rows a screen sets may carry their keys' hashes; any carrying a hash
+  // too few is hashed by the list instead.
   enum class Carried { None, Hashes, OneTooFew };
   const auto keyOf = [](const std::string& item) { return item.substr(0, item.find(':')); };
   const auto page = [&](const std::vector<std::string>& items, Carried carried) {
@@ -423,10 +431,12 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
     auto loader = Versioned::make(std::move(source));
     for (const auto& [step, items] : c.steps) {
       switch (step) {
-        case Step::Stored:
+        case Step::Stored: {
           if (pending.empty()) loader->refresh();
-          pending.back().first(items);
+          auto stored = page(items, carried);
+          pending.back().first(std::move(stored.items), std::move(stored.keys));
           break;
+        }
         case Step::First:
           if (pending.empty()) loader->refresh();
           pending.back().second(page(items, carried));
@@ -438,7 +448,12 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
           pending.back().second(page(items, carried));
           pending.clear();
           break;
-        case Step::Set:
+        case Step::Set: {
+          auto set = page(items, carried);
+          loader->setItems(std::move(set.items), std::move(set.keys));
+          break;
+        }
+        case Step::SetBare:
           loader->setItems(items);
           break;
       }
@@ -448,34 +463,50 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
   }
 }
 
-// A page that carries its keys' hashes is taken without reading its items' keys: they are read
-// only where two hashes agree, to tell a repeated key from two that share a hash.
-TEST(PagedListLoader, APageCarryingItsKeysHashesIsNotReadAgain) {
-  PagedServer server;
-  std::size_t keysRead = 0;
-  Loader::Source source;
-  source.pagedFetch = server.fetch();
-  source.key = [&keysRead](const int& i) {
-    ++keysRead;
-    return std::to_string(i);
-  };
-  auto loader = Loader::make(std::move(source));
-  const auto carrying = [](std::vector<int> items) {
-    Loader::Page page{std::move(items), true};
-    for (const int i : page.items) page.keys.push_back(MZListKeyHash(std::to_string(i)));
-    return page;
-  };
-  loader->load();
-  server.pending.front().done(carrying(range(0, 1000)));
-  server.pending.clear();
-  EXPECT_EQ(keysRead, 0u);
-  auto later = range(1000, 1000);
-  later.push_back(7);  // listed on page 1: its key and the listed one's are compared
-  loader->loadMore();
-  server.pending.front().done(carrying(later));
-  server.pending.clear();
-  EXPECT_EQ(keysRead, 2u);
-  EXPECT_EQ(loader->items(), range(0, 2000));
+// Items given with their keys' hashes (a page, a stored copy, rows a screen sets) are taken without
+// reading their keys, and the next page does not read the items listed: keys are read only where
+// two hashes agree, to tell a repeated key from two that share a hash.
+TEST(PagedListLoader, ItemsGivenWithTheirKeysHashesAreNotReadAgain) {
+  enum class Road { Page, Stored, Set };
+  for (const Road road : {Road::Page, Road::Stored, Road::Set}) {
+    SCOPED_TRACE("road " + std::to_string(static_cast<int>(road)));
+    PagedServer server;
+    std::size_t keysRead = 0;
+    Loader::Source source;
+    source.pagedFetch = server.fetch();
+    source.key = [&keysRead](const int& i) {
+      ++keysRead;
+      return std::to_string(i);
+    };
+    auto loader = Loader::make(std::move(source));
+    const auto carrying = [](std::vector<int> items) {
+      Loader::Page page{std::move(items), true};
+      for (const int i : page.items) page.keys.push_back(MZListKeyHash(std::to_string(i)));
+      return page;
+    };
+    loader->load();
+    auto& first = server.pending.front();
+    if (road == Road::Stored) {
+      auto stored = carrying(range(0, 1000));
+      first.cached(std::move(stored.items), std::move(stored.keys));
+      ASSERT_EQ(loader->items(), range(0, 1000));
+    }
+    first.done(carrying(range(0, road == Road::Set ? 20 : 1000)));
+    server.pending.clear();
+    if (road == Road::Set) {
+      auto set = carrying(range(0, 1000));
+      loader->setItems(std::move(set.items), std::move(set.keys));
+    }
+    EXPECT_EQ(keysRead, 0u);
+    auto later = range(1000, 1000);
+    later.push_back(7);  // listed: its key and the listed one's are compared
+    loader->loadMore();
+    ASSERT_EQ(server.pending.size(), 1u);
+    server.pending.front().done(carrying(later));
+    server.pending.clear();
+    EXPECT_EQ(keysRead, 2u);
+    EXPECT_EQ(loader->items(), range(0, 2000));
+  }
 }
 
 // Enough keys that some share their hash's bits in the list's table (about five pairs are expected

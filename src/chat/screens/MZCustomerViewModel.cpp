@@ -109,7 +109,7 @@ void MZCustomerViewModel::reloadDataFromServer(bool fromServer, bool clean, PLCa
   if (clean) offset_chat = 0;
   if (fromServer) return fetchCustomerMessagesInServiceWithResponse(std::move(response));
   fetchCustomerMessagesInCacheWithResponse(nullptr);
-  response.stored(Page{customerMessages.rows(), false});
+  response.stored(Page{customerMessages.rows(), false, customerMessages.keys()});
   response.server().abandon();
 }
 
@@ -156,9 +156,10 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCom
     }
     if (!entries.empty()) {
       if (pageOffset == 0) {
-        self->customerMessages.assign(answer.conversations);
+        self->customerMessages.assign(answer.conversations, answer.keys);
       } else {
-        for (const auto& entry : answer.conversations) self->customerMessages.appendIfNew(entry);
+        for (std::size_t i = 0; i < answer.conversations.size(); ++i)
+          self->customerMessages.appendIfNew(answer.conversations[i], answer.keys[i]);
       }
       self->offset_chat = pageOffset + kPageSize;
     } else if (pageOffset == 0) {
@@ -187,7 +188,7 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCom
   *asking = false;
   if (pageOffset == 0) {
     fetchCustomerMessagesInCacheWithResponse(nullptr);
-    response.stored(Page{customerMessages.rows(), false});
+    response.stored(Page{customerMessages.rows(), false, customerMessages.keys()});
   }
 }
 

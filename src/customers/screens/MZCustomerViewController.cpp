@@ -363,7 +363,7 @@ void MZCustomerViewController::bindList() {
     model->fetchCustomerMessagesInServiceWithResponse(PLCachedCompletion<Model::Page>(
         [cached, done](platform::Result<Model::Page> page, PLReplyOrigin origin) {
           if (origin == PLReplyOrigin::Stored) {
-            if (page) cached(std::move(page->conversations));
+            if (page) cached(std::move(page->conversations), std::move(page->keys));
             return;
           }
           if (!page) return done(page.error());
@@ -390,7 +390,7 @@ void MZCustomerViewController::loadDataFromServer(bool fromServer, bool clean) {
     return list_->loadMore();
   }
   viewModel->fetchCustomerMessagesInCacheWithResponse(nullptr);
-  list_->loader()->setItems(viewModel->customerMessages.rows());
+  list_->loader()->setItems(viewModel->customerMessages.rows(), viewModel->customerMessages.keys());
 }
 
 void MZCustomerViewController::loadMore() { list_->loadMore(); }
