@@ -128,7 +128,12 @@ std::shared_ptr<platform::ActivityIndicatorView> MZChatBubbleCell::makeSendingIn
 std::shared_ptr<platform::Button> MZChatBubbleCell::makeFailedButton(MZChatBubbleCell& cell) {
   auto button = std::make_shared<platform::Button>();
   button->setHidden(true);
+  // The failed mark: a white "!" on a red disc, seen beside the bubble on any chat background.
   button->setTitle(std::string("!"));
+  button->setTitleColor(platform::Color::whiteColor());
+  button->setBackgroundColor(platform::Color::rgb255(244, 67, 54));
+  button->layer().setCornerRadius(10);
+  button->setClipsToBounds(true);
   std::weak_ptr<MZChatBubbleCell> weak = std::static_pointer_cast<MZChatBubbleCell>(cell.weak_from_this().lock());
   button->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto self = weak.lock()) self->resendMessage();
