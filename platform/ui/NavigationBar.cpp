@@ -30,6 +30,10 @@ class BackButton : public Button {
   std::string fullTitle;
 };
 
+// A bar item of a picture alone is at least this wide, its picture in the middle, as the phone
+// gives one a finger's room: two such items side by side keep their pictures apart.
+constexpr double kPictureItemWidth = 44;
+
 // The width a title centred in a bar of `width` has between a left side ending at `leftEnd` and a
 // right side starting at `rightStart`.
 double centredRoom(double width, double leftEnd, double rightStart) {
@@ -86,8 +90,16 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
     backButton_->setFrame(Rect(0, 0, backButton_->frame().width(), Screen::kNavigationBarHeight));
     addSubview(backButton_);
   }
-  for (const auto& item : top->leftBarButtonItems()) left_.push_back(makeBarItemView(item));
-  for (const auto& item : top->rightBarButtonItems()) right_.push_back(makeBarItemView(item));
+  auto barView = [](const std::shared_ptr<BarButtonItem>& item) {
+    auto view = makeBarItemView(item);
+    if (!item->customView() && item->image() && item->title().empty() && view->frame().width() < kPictureItemWidth) {
+      const Rect f = view->frame();
+      view->setFrame(Rect(f.x(), f.y(), kPictureItemWidth, f.height()));
+    }
+    return view;
+  };
+  for (const auto& item : top->leftBarButtonItems()) left_.push_back(barView(item));
+  for (const auto& item : top->rightBarButtonItems()) right_.push_back(barView(item));
   for (const auto& v : left_) addSubview(v);
   for (const auto& v : right_) addSubview(v);
   if (auto tv = top->titleView()) {
