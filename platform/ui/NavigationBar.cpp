@@ -30,9 +30,11 @@ class BackButton : public Button {
   std::string fullTitle;
 };
 
-// A bar item of a picture alone is at least this wide, its picture in the middle, as the phone
-// gives one a finger's room: two such items side by side keep their pictures apart.
-constexpr double kPictureItemWidth = 44;
+// A bar item of a picture alone has this room on each side of its picture, as the phone's bar
+// gives one: two such items side by side keep their pictures apart even where an item's insets
+// move its picture toward the other, and a back picture moved 8 points toward the bar's edge
+// lies where the bar's own back chevron does.
+constexpr double kPictureItemRoom = 6;
 
 // The width a title centred in a bar of `width` has between a left side ending at `leftEnd` and a
 // right side starting at `rightStart`.
@@ -92,9 +94,9 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
   }
   auto barView = [](const std::shared_ptr<BarButtonItem>& item) {
     auto view = makeBarItemView(item);
-    if (!item->customView() && item->image() && item->title().empty() && view->frame().width() < kPictureItemWidth) {
+    if (!item->customView() && item->image() && item->title().empty()) {
       const Rect f = view->frame();
-      view->setFrame(Rect(f.x(), f.y(), kPictureItemWidth, f.height()));
+      view->setFrame(Rect(f.x(), f.y(), f.width() + 2 * kPictureItemRoom, f.height()));
     }
     return view;
   };
