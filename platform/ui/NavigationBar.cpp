@@ -30,6 +30,12 @@ class BackButton : public Button {
   std::string fullTitle;
 };
 
+// A bar item of a picture alone has this room on each side of its picture, as the phone's bar
+// gives one: two such items side by side keep their pictures apart even where an item's insets
+// move its picture toward the other, and a back picture moved 8 points toward the bar's edge
+// lies where the bar's own back chevron does.
+constexpr double kPictureItemRoom = 6;
+
 // The width a title centred in a bar of `width` has between a left side ending at `leftEnd` and a
 // right side starting at `rightStart`.
 double centredRoom(double width, double leftEnd, double rightStart) {
@@ -86,8 +92,16 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
     backButton_->setFrame(Rect(0, 0, backButton_->frame().width(), Screen::kNavigationBarHeight));
     addSubview(backButton_);
   }
-  for (const auto& item : top->leftBarButtonItems()) left_.push_back(makeBarItemView(item));
-  for (const auto& item : top->rightBarButtonItems()) right_.push_back(makeBarItemView(item));
+  auto barView = [](const std::shared_ptr<BarButtonItem>& item) {
+    auto view = makeBarItemView(item);
+    if (!item->customView() && item->image() && item->title().empty()) {
+      const Rect f = view->frame();
+      view->setFrame(Rect(f.x(), f.y(), f.width() + 2 * kPictureItemRoom, f.height()));
+    }
+    return view;
+  };
+  for (const auto& item : top->leftBarButtonItems()) left_.push_back(barView(item));
+  for (const auto& item : top->rightBarButtonItems()) right_.push_back(barView(item));
   for (const auto& v : left_) addSubview(v);
   for (const auto& v : right_) addSubview(v);
   if (auto tv = top->titleView()) {

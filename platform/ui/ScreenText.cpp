@@ -510,7 +510,14 @@ class Writer {
         if (auto footer = source->titleForFooter(*table, s); footer && !footer->empty()) line(*footer, depth);
       }
     }
-    const long hidden = table->numberOfRowsInAllSections() - shownRows - covered;
+    long hidden = table->numberOfRowsInAllSections() - shownRows - covered;
+    // A row of no height is nowhere to be seen, so it is no row out of view either (its place is
+    // looked up in the layout; the data source is not asked).
+    for (long s = 0; hidden > 0 && s < table->numberOfSections(); ++s) {
+      for (long r = 0, n = table->numberOfRows(s); r < n; ++r) {
+        if (table->rectForRow({s, r}).height() <= 0) --hidden;
+      }
+    }
     // A list whose rows in view are all covered (an inbox under the search laid over it), or that
     // is cut down to its header (the inbox's field while a search lasts), says nothing of the rows
     // beyond: a person sees none of it.

@@ -13,6 +13,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "shop/MZCheckVersionService.h"
+#include "ui/MZColorManager.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
 
@@ -68,6 +69,7 @@ void MZShowGuideToWXView::initViews() {
   for (const auto& part : {guideLabel1, guideLabel2, guideLabel3}) addSubview(part);
   closeButton = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, h - 55, w - 30, 40));
   closeButton->setTitle(std::string("关闭"));
+  closeButton->titleLabel()->setFont(platform::Font::system(16));
   closeButton->setTitleColor(platform::Color::rgb255(136, 136, 136));
   closeButton->setBackgroundColor(platform::Color::rgb255(244, 245, 246));
   closeButton->layer().setCornerRadius(2);
@@ -160,7 +162,11 @@ void MZAboutViewController::viewDidLoad() {
   updateVersionButton =
       std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect((w - 90) / 2, h - 154, 90, kUpdateButtonHeight));
   updateVersionButton->setTitle(std::string("点击更新"));
+  updateVersionButton->titleLabel()->setFont(platform::Font::system(14));
   updateVersionButton->setTitleColor(kRed);
+  updateVersionButton->setTitleColor(kRed, platform::kStateHighlighted);
+  updateVersionButton->setBackgroundImage(MZColorManager::imageWithColor(platform::Color::rgb255(200, 200, 200)),
+                                          platform::kStateHighlighted);
   updateVersionButton->layer().setBorderWidth(1);
   updateVersionButton->layer().setBorderColor(kRed);
   updateVersionButton->layer().setCornerRadius(4);
@@ -177,6 +183,7 @@ void MZAboutViewController::viewDidLoad() {
   tableView = std::make_shared<platform::TableView>(platform::Rect(0, imageHeight + 40, w, textArr.size() * 44.0 + 1),
                                                     platform::TableViewStyle::Grouped);
   tableView->setScrollEnabled(false);
+  tableView->setSeparatorColor(platform::Color::rgb255(232, 233, 235));
   tableView->setBackgroundColor(kBackground);
   auto self = std::static_pointer_cast<MZAboutViewController>(shared_from_this());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));

@@ -73,6 +73,9 @@ void MZTemplateDetailController::viewDidLoad() {
   scrollView = std::make_shared<platform::ScrollView>(platform::Rect(0, 0, width, height - 108));
   scrollView->setShowsVerticalScrollIndicator(false);
   scrollView->setShowsHorizontalScrollIndicator(false);
+  // The example page is longer than its room above the open button: what lies past it is
+  // scrolled to, never drawn under the button.
+  scrollView->setClipsToBounds(true);
   view()->addSubview(scrollView);
 
   // The example lies under the header: an example drawn whole (no window left clear for the

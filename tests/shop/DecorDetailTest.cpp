@@ -188,4 +188,46 @@ TEST_F(DecorDetailTest, TheCropFollowsTheHeaderShapeAndItsCancelReturnsToTheChoo
   }
 }
 
+// What a person sees of the detail: a chosen header shows under its frame line with "更换" over it,
+// and the example page is cut where the open button begins, its rest scrolled to, not drawn below.
+TEST_F(DecorDetailTest, TheHeaderShowsThroughItsFrameAndTheExampleEndsAboveTheButton) {
+  http->on("POST", shoptest::gateway("mzv.shop.template/1.0.0/images")).json({{"response", {{"images", json::array()}}}}).once();
+  auto detail = open(makeTemplate(4, "鲜花速递", false));
+  detail->bgViewTaped();
+  settle();
+  auto chooser = std::dynamic_pointer_cast<MZTemplateChooseBGController>(top());
+  ASSERT_TRUE(chooser);
+  const auto chosen = platform::Color::rgb255(40, 90, 200);
+  chooser->pushToCropVCWithImage(std::make_shared<platform::Image>(320, 180, 1, chosen));
+  settle();
+  std::dynamic_pointer_cast<PLCropViewController>(top())->done();
+  settle();
+  ASSERT_EQ(top(), detail);
+  const auto window = detail->view()->window();
+  const auto picture = window->renderImage(1);
+  const auto inWindow = [](const platform::View& v) { return v.convertRect(v.bounds(), nullptr); };
+  const auto header = inWindow(*detail->headBgIV);
+  EXPECT_EQ(picture->pixel(static_cast<int>(header.midX()), static_cast<int>(header.midY())), chosen);
+  // "更换" in white over the header: some of its box is the words' white, the rest the header.
+  const auto change = inWindow(*detail->headBgIV->subviews().front());
+  int white = 0, shown = 0;
+  for (int y = static_cast<int>(change.minY()); y < static_cast<int>(change.maxY()); ++y) {
+    for (int x = static_cast<int>(change.minX()); x < static_cast<int>(change.maxX()); ++x) {
+      const auto c = picture->pixel(x, y);
+      white += c == platform::Color::whiteColor() ? 1 : 0;
+      shown += c == chosen ? 1 : 0;
+    }
+  }
+  EXPECT_GT(white, 10);
+  EXPECT_GT(shown, 10);
+  // Below the open button the screen's own white, though the example page reaches further down.
+  const auto button = inWindow(*detail->openBtn);
+  const auto example = inWindow(*detail->exampleIV);
+  const double below = button.maxY() + 8;
+  ASSERT_GT(example.maxY(), below);
+  const auto examplePicture = detail->exampleIV->renderImage(1);
+  ASSERT_NE(examplePicture->pixel(static_cast<int>(example.width() / 2), static_cast<int>(below - example.minY())), platform::Color::whiteColor());
+  EXPECT_EQ(picture->pixel(static_cast<int>(button.midX()), static_cast<int>(below)), platform::Color::whiteColor());
+}
+
 }  // namespace

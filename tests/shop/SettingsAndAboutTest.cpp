@@ -149,4 +149,22 @@ TEST_F(SettingsAndAboutTest, TheFollowGuideCopiesTheAccountAndOpensWeChatOnlyWhe
   }
 }
 
+// What a person reads on the page: the update button's words at 14 points, the guide's 关闭 at 16,
+// and the line between the two rows in the page's own grey.
+TEST_F(SettingsAndAboutTest, TheUpdateButtonTheGuidesCloseAndTheRowLineKeepTheirLooks) {
+  auto about = openAbout(2);
+  const auto update = about->updateVersionButton;
+  EXPECT_EQ(update->titleLabel()->text(), "点击更新");
+  EXPECT_EQ(update->titleLabel()->font(), platform::Font::system(14));
+  const auto table = about->tableView;
+  const auto line = table->convertRect(table->rectForRow({0, 0}), nullptr);
+  const auto picture = about->view()->window()->renderImage(2);
+  EXPECT_EQ(picture->pixel(static_cast<int>(line.midX() * 2), static_cast<int>(line.maxY() * 2) - 1), platform::Color::rgb255(232, 233, 235));
+  ASSERT_TRUE(ui::selectRow(*table, {0, 0}));
+  auto guide = about->guideView;
+  ASSERT_TRUE(guide);
+  EXPECT_EQ(guide->closeButton->titleLabel()->text(), "关闭");
+  EXPECT_EQ(guide->closeButton->titleLabel()->font(), platform::Font::system(16));
+}
+
 }  // namespace

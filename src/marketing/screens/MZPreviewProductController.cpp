@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "goods/lists/screens/MZProductCell.h"
+#include "platform/graphics/FontMetrics.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
@@ -35,6 +36,22 @@ MZPreviewProductCell::MZPreviewProductCell() {
   deleteControl->addSubview(bar);
   platform::accessibility::setLabel(*deleteControl, "删除");
   addSubview(deleteControl);
+  confirmButton = std::make_shared<platform::Button>(platform::ButtonType::Custom);
+  confirmButton->setTitle(std::string("删除"));
+  confirmButton->setTitleColor(platform::Color::whiteColor());
+  confirmButton->titleLabel()->setFont(platform::Font::system(15));
+  confirmButton->setBackgroundColor(platform::Color::systemRed());
+  confirmButton->setHidden(true);
+  addSubview(confirmButton);
+}
+
+void MZPreviewProductCell::setConfirmingDelete(bool confirming) {
+  confirmButton->setHidden(!confirming);
+  // The control's bar stands upright while its 删除 shows, as the phone turns it.
+  if (auto bar = deleteControl->subviews().empty() ? nullptr : deleteControl->subviews().front())
+    bar->setFrame(confirming ? platform::Rect(10, 5, 2, 12) : platform::Rect(5, 10, 12, 2));
+  setNeedsLayout();
+  layoutSubviews();
 }
 
 void MZPreviewProductCell::setCanEdit(bool flag) {
@@ -45,6 +62,18 @@ void MZPreviewProductCell::setCanEdit(bool flag) {
 
 void MZPreviewProductCell::layoutSubviews() {
   MZMarketProductCell::layoutSubviews();
+  const auto b = bounds();
+  const double confirmWidth = platform::FontMetrics::size("删除", platform::Font::system(15)).width + 30;
+  confirmButton->setFrame(platform::Rect(b.width() - confirmWidth, 0, confirmWidth, b.height()));
+  if (isConfirmingDelete()) {
+    // The content ends where the 删除 begins, its words cut there.
+    const auto content = contentView()->frame();
+    contentView()->setFrame(platform::Rect(content.x(), content.y(), std::max(0.0, confirmButton->frame().x() - content.x()), content.height()));
+    for (const auto& label : {titleLB, priceLB, soldQuantityLabel, quantityLB}) {
+      const auto f = label->frame();
+      label->setFrame(platform::Rect(f.x(), f.y(), std::max(0.0, std::min(f.width(), contentView()->bounds().width() - f.x())), f.height()));
+    }
+  }
   if (shopUsedType != kMarketProductVoucher) return;
   deleteControl->setEnabled(canEdit);
   auto overlay = deleteControl->viewWithTag(kOverlayTag);
@@ -127,7 +156,11 @@ std::shared_ptr<platform::TableViewCell> MZPreviewProductController::cellForRow(
   cell->setViewsByProduct(product);
   std::weak_ptr<MZPreviewProductController> weak = std::static_pointer_cast<MZPreviewProductController>(shared_from_this());
   const auto id = product.num_iid;
+  cell->setConfirmingDelete(confirmingDelete == id);
   cell->deleteControl->addAction(platform::kTouchUpInside, [weak, id](platform::Control&) {
+    if (auto screen = weak.lock()) screen->toggleDeleteConfirmation(id);
+  });
+  cell->confirmButton->addAction(platform::kTouchUpInside, [weak, id](platform::Control&) {
     auto screen = weak.lock();
     if (!screen) return;
     auto found = std::find_if(screen->tagProducts.begin(), screen->tagProducts.end(),
@@ -146,9 +179,15 @@ void MZPreviewProductController::commitEditingStyle(platform::TableView&, platfo
   deleteRow(indexPath.row);
 }
 
+void MZPreviewProductController::toggleDeleteConfirmation(std::int32_t id) {
+  confirmingDelete = confirmingDelete == id ? std::nullopt : std::optional<std::int32_t>(id);
+  tableView->reloadData();
+}
+
 void MZPreviewProductController::deleteRow(long row) {
   if (row < 0 || row >= static_cast<long>(tagProducts.size())) return;
   const auto id = tagProducts[static_cast<std::size_t>(row)].num_iid;
+  if (confirmingDelete == id) confirmingDelete.reset();
   tagProducts.erase(tagProducts.begin() + row);
   auto found = std::find_if(selectedProducts->begin(), selectedProducts->end(),
                             [&](const MZProductModel& p) { return p.num_iid == id; });
@@ -159,6 +198,12 @@ void MZPreviewProductController::deleteRow(long row) {
 
 void MZPreviewProductController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
   table.deselectRow(indexPath, true);
+  // A tap beside a shown 删除 only puts it away, as on the phone.
+  if (confirmingDelete) {
+    confirmingDelete.reset();
+    table.reloadData();
+    return;
+  }
   if (previewType != 0 || productUsedType != kMarketProductVoucher) return;
   const auto row = static_cast<std::size_t>(indexPath.row);
   if (row < tagProducts.size() && checkExistedInOriginalSelectedProducts(tagProducts[row]))

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "marketing/screens/MZMarketProductBaseController.h"
@@ -15,10 +17,15 @@ class MZPreviewProductCell : public MZMarketProductCell {
   MZPreviewProductCell();
 
   std::shared_ptr<platform::Button> deleteControl;
+  // The red 删除 a tap on the delete control brings out at the row's right end: only it deletes.
+  std::shared_ptr<platform::Button> confirmButton;
   bool canEdit = true;
   int shopUsedType = 0;
 
   void setCanEdit(bool flag);
+  // The control turned upright, the content cut at the 删除 beside it; or back as it was.
+  void setConfirmingDelete(bool confirming);
+  bool isConfirmingDelete() const { return !confirmButton->isHidden(); }
   void layoutSubviews() override;
 };
 
@@ -43,6 +50,9 @@ class MZPreviewProductController : public MZMarketProductBaseController {
   void doSaveAction();
   void backAction();
   void deleteRow(long row);
+  // The goods whose row shows its 删除, one row at a time.
+  std::optional<std::int32_t> confirmingDelete;
+  void toggleDeleteConfirmation(std::int32_t id);
   void checkEmpty();
   bool checkExistedInOriginalSelectedProducts(const MZProductModel& product) const;
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "account/MZPermissionList.h"
 #include "goods/lists/CoreDataManagerTag.h"
@@ -641,6 +642,12 @@ class GoodsPreview : public GoodsChooser {
   std::shared_ptr<MZPreviewProductCell> row(long r) {
     return std::dynamic_pointer_cast<MZPreviewProductCell>(preview->tableView->cellForRow(IndexPath::forRow(r, 0)));
   }
+  // A person deletes a row: its control, then the 删除 it brings out.
+  bool deleteRow(long r) {
+    if (!ui::tap(*row(r)->deleteControl)) return false;
+    settle();
+    return ui::tap(*row(r)->confirmButton);
+  }
   std::shared_ptr<platform::ViewController> caller;
   std::shared_ptr<MZPreviewProductController> preview;
 };
@@ -660,7 +667,7 @@ TEST_F(GoodsPreview, AVouchersPriorGoodsCannotBeDeleted) {
   preview->commitEditingStyle(*preview->tableView, platform::CellEditingStyle::Delete, IndexPath::forRow(0, 0));
   EXPECT_EQ(preview->tagProducts.size(), 2u);
 
-  ASSERT_TRUE(ui::tap(*row(1)->deleteControl));
+  ASSERT_TRUE(deleteRow(1));
   EXPECT_EQ(idsOf(*chooser->selectedProducts), (std::vector<std::int32_t>{1}));  // the chooser's own choice
   preview->backAction();
   settle();
@@ -682,8 +689,48 @@ TEST_F(GoodsPreview, RowsShowTheirDeleteControlAndNoTick) {
   ASSERT_TRUE(cell);
   EXPECT_FALSE(cell->checkImageView());
   EXPECT_LE(inWindow(*cell->deleteControl).maxX(), inWindow(*cell->iconIV).x());
-  ASSERT_TRUE(ui::tap(*cell->deleteControl));
+  ASSERT_TRUE(deleteRow(0));
   EXPECT_EQ(idsOf(*chooser->selectedProducts), (std::vector<std::int32_t>{2}));
+}
+
+// The control deletes nothing by itself: it brings out a red 删除 at the row's right end, which
+// deletes; a tap on the control again or on a row puts the 删除 away.
+TEST_F(GoodsPreview, TheDeleteControlFirstAsksWithARedDeleteButton) {
+  ASSERT_TRUE(openPreview(kMarketProductBrochure, {}, {1, 2}));
+  const auto inWindow = [](const platform::View& v) { return v.convertRect(v.bounds(), nullptr); };
+  const auto read = [] { return platform::screen::ScreenText::capture().text(); };
+  struct Step {
+    const char* what;
+    std::function<bool()> act;
+  };
+  const std::vector<Step> puttingAway = {
+      {"a second tap on the control", [&] { return ui::tap(*row(0)->deleteControl); }},
+      {"a tap on a row", [&] { return ui::selectRow(*preview->tableView, IndexPath::forRow(1, 0)); }},
+  };
+  for (const auto& away : puttingAway) {
+    SCOPED_TRACE(away.what);
+    ASSERT_TRUE(ui::tap(*row(0)->deleteControl));
+    settle();
+    EXPECT_EQ(preview->tagProducts.size(), 2u);
+    auto cell = row(0);
+    ASSERT_TRUE(cell->isConfirmingDelete());
+    const auto confirm = inWindow(*cell->confirmButton);
+    EXPECT_DOUBLE_EQ(confirm.maxX(), inWindow(*cell).maxX());
+    EXPECT_DOUBLE_EQ(confirm.height(), inWindow(*cell).height());
+    EXPECT_LE(inWindow(*cell->titleLB).maxX(), confirm.x());
+    const auto picture = preview->view()->window()->renderImage(1);
+    EXPECT_EQ(picture->pixel(static_cast<int>(confirm.maxX()) - 3, static_cast<int>(confirm.y()) + 3), platform::Color::systemRed());
+    EXPECT_NE(read().find("删除]"), std::string::npos) << read();
+    EXPECT_FALSE(row(1)->isConfirmingDelete());
+    ASSERT_TRUE(away.act());
+    settle();
+    EXPECT_FALSE(row(0)->isConfirmingDelete());
+    EXPECT_EQ(preview->tagProducts.size(), 2u);
+  }
+  ASSERT_TRUE(deleteRow(0));
+  settle();
+  EXPECT_EQ(idsOf(*chooser->selectedProducts), (std::vector<std::int32_t>{2}));
+  EXPECT_FALSE(row(0)->isConfirmingDelete());
 }
 
 TEST_F(GoodsPreview, EachRowsDeleteControlIsInSightWhereTheChooserHadItsTick) {
@@ -695,7 +742,7 @@ TEST_F(GoodsPreview, EachRowsDeleteControlIsInSightWhereTheChooserHadItsTick) {
     EXPECT_FALSE(row(0)->checkImageView() && row(0)->checkImageView()->alpha() > 0);
     const auto screen = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
     EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
-    ASSERT_TRUE(ui::tap(*row(1)->deleteControl));
+    ASSERT_TRUE(deleteRow(1));
     EXPECT_EQ(preview->tagProducts.size(), 1u);
     nav->popToViewController(root, false);
     settle();
@@ -716,7 +763,7 @@ TEST_F(GoodsPreview, AnEmptyChoiceIsRefusedExceptForABrochureThatConfirms) {
     SCOPED_TRACE(use);
     saved.clear();
     ASSERT_TRUE(openPreview(use, {}, {1}));
-    ASSERT_TRUE(ui::tap(*row(0)->deleteControl));
+    ASSERT_TRUE(deleteRow(0));
     EXPECT_TRUE(preview->tagProducts.empty());
     ASSERT_TRUE(ui::tap(*preview->saveButton));
     if (use == kMarketProductVoucher) {

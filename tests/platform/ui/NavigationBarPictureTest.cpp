@@ -71,3 +71,32 @@ TEST(NavigationBarPictureTest, TheBackButtonDrawsAChevronWhateverItsTitle) {
     EXPECT_GT(ink, 20);
   }
 }
+
+// Two picture items side by side, the inner one's picture moved 15 points toward the outer (as a
+// chart screen sets its pies beside its help): each picture shows whole, neither drawn over the other.
+TEST(NavigationBarPictureTest, PictureItemsSideBySideKeepTheirPicturesApart) {
+  const Color green{0, 1, 0, 1}, yellow{1, 1, 0, 1};
+  auto top = std::make_shared<ViewController>();
+  auto outer = std::make_shared<BarButtonItem>(Image::withColor(green, {22, 22}), BarButtonItem::Style::Bordered, nullptr);
+  outer->setImageInsets({3, 0, 0, 0});
+  auto inner = std::make_shared<BarButtonItem>(Image::withColor(yellow, {22, 22}), BarButtonItem::Style::Bordered, nullptr);
+  inner->setImageInsets({2, 15, 0, -15});
+  top->navigationItem().setRightBarButtonItems({outer, inner});
+  auto nav = redUnderBlue(top);
+  mztest::ui::advance(1);
+  const auto picture = nav->view()->renderImage(1);
+  const int y = static_cast<int>(Screen::kStatusBarHeight + Screen::kNavigationBarHeight / 2);
+  int greens = 0, yellows = 0;
+  for (int x = 0; x < picture->pixelWidth(); ++x) {
+    greens += picture->pixel(x, y) == green ? 1 : 0;
+    yellows += picture->pixel(x, y) == yellow ? 1 : 0;
+  }
+  EXPECT_EQ(greens, 22);
+  EXPECT_EQ(yellows, 22);
+  // Each item has room beside its picture, and lies within the bar.
+  for (const auto& view : nav->navigationBar()->subviews()) {
+    if (view == nav->navigationBar()->titleLabel() || view == nav->navigationBar()->backButton()) continue;
+    EXPECT_GT(view->frame().width(), 22);
+    EXPECT_LE(view->frame().maxX(), nav->navigationBar()->bounds().width());
+  }
+}

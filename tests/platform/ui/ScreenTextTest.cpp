@@ -354,6 +354,55 @@ TEST_F(ScreenTextTest, ATableShowsEveryHeadingTheRowsInViewInOrderAndCountsTheRe
   EXPECT_EQ(read, expected) << shown.text();
 }
 
+// Rows of given heights, one section: a height of 0 is a row a screen keeps out of sight.
+class SizedRows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  std::vector<double> heights;
+  long numberOfRows(TableView&, long) override { return static_cast<long>(heights.size()); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+    auto cell = t.dequeueReusableCell("Row", ip);
+    cell->textLabel()->setText("行" + std::to_string(ip.row));
+    return cell;
+  }
+  std::optional<double> heightForRow(TableView&, IndexPath ip) override { return heights[static_cast<std::size_t>(ip.row)]; }
+};
+
+TEST_F(ScreenTextTest, ARowOfNoHeightIsNotCountedOutOfView) {
+  struct Case {
+    const char* what;
+    std::vector<double> heights;
+    std::string more;  // the count line, empty when none is printed
+  };
+  const std::vector<Case> cases = {
+      {"all in view but one of no height", {44, 0, 44}, ""},
+      {"one of no height among those below", {44, 44, 44, 0, 44, 44}, "(2 more rows out of view)"},
+      {"every row in view", {44, 44}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto screen = std::make_shared<ViewController>();
+    auto rows = std::make_shared<SizedRows>();
+    rows->heights = c.heights;
+    auto table = std::make_shared<TableView>(Rect(0, 64, 320, 132), TableViewStyle::Plain);
+    table->registerCell("Row", CellStyle::Default);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    screen->view()->addSubview(table);
+    table->reloadData();
+    shops->navigationController()->pushViewController(screen, false);
+    mztest::ui::advance(1);
+    const auto shown = text();
+    const auto at = shown.find("more rows out of view");
+    if (c.more.empty()) {
+      EXPECT_EQ(at, std::string::npos) << shown;
+    } else {
+      EXPECT_NE(shown.find(c.more), std::string::npos) << shown;
+    }
+    shops->navigationController()->popViewController(false);
+    mztest::ui::advance(1);
+  }
+}
+
 TEST_F(ScreenTextTest, ADotOnATabReadsAsAMarkAndTheTabIsStillFoundByItsTitle) {
   auto more = tabs->tabBar()->buttons().at(1);
   auto dot = std::make_shared<Label>(Rect(more->frame().width() / 2 + 9, 5, 8, 8));
