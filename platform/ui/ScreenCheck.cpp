@@ -16,6 +16,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KindCast.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/LineChartView.h"
@@ -50,8 +51,8 @@ using namespace reading;
 // The tap areas of a row's own, outside the controls and lists inside it (which number their own).
 void rowAreas(const std::shared_ptr<View>& v, const View& cell, std::vector<std::shared_ptr<View>>& areas) {
   if (!v->isVisibleInTree()) return;
-  if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v) || std::dynamic_pointer_cast<PickerView>(v) ||
-      std::dynamic_pointer_cast<CollectionView>(v) || std::dynamic_pointer_cast<TableView>(v)) {
+  if (kindCast<Control>(v) || kindCast<TextView>(v) || kindCast<PickerView>(v) ||
+      kindCast<CollectionView>(v) || kindCast<TableView>(v)) {
     return;
   }
   if (v.get() != &cell && hasOwnTap(*v)) {
@@ -82,8 +83,8 @@ std::string ownGesture(const View& view) {
   if (!view.isUserInteractionEnabled()) return {};
   for (const auto& g : view.gestureRecognizers()) {
     if (!g->isEnabled()) continue;
-    if (std::dynamic_pointer_cast<LongPressGestureRecognizer>(g)) return "long press";
-    if (std::dynamic_pointer_cast<SwipeGestureRecognizer>(g)) return "swipe";
+    if (kindCast<LongPressGestureRecognizer>(g)) return "long press";
+    if (kindCast<SwipeGestureRecognizer>(g)) return "swipe";
   }
   return {};
 }
@@ -109,11 +110,11 @@ class ReachCheck {
       // What carries each element's marks: a row's or item's cell, else the element's own view
       // (a segment's marks are its control's, one view for many elements).
       if (e.kind == Kind::Row) {
-        if (auto table = std::dynamic_pointer_cast<TableView>(v)) {
+        if (auto table = kindCast<TableView>(v)) {
           if (auto cell = table->cellForRow(e.indexPath)) carriers_[cell.get()] = &e;
         }
       } else if (e.kind == Kind::Item) {
-        if (auto grid = std::dynamic_pointer_cast<CollectionView>(v)) {
+        if (auto grid = kindCast<CollectionView>(v)) {
           if (auto cell = grid->cellForItem(e.indexPath)) carriers_[cell.get()] = &e;
         }
       } else if (e.kind != Kind::Segment && e.kind != Kind::Link && e.kind != Kind::Picker) {
@@ -131,7 +132,7 @@ class ReachCheck {
     if (untouched) {
       warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") + "\" in " + where_);
     }
-    if (auto table = std::dynamic_pointer_cast<TableView>(view)) {
+    if (auto table = kindCast<TableView>(view)) {
       rows(table, warnings);
       // Rows its data source holds that the table never laid out (a list in a view no layout pass
       // reached) are rows no one can see or tap.
@@ -147,19 +148,19 @@ class ReachCheck {
                          ") in " + where_);
     }
     // Content beyond a strip's edge, or rows not yet made, are reached by scrolling the list.
-    if (auto list = std::dynamic_pointer_cast<ScrollView>(view); list && !std::dynamic_pointer_cast<TextView>(view) &&
+    if (auto list = kindCast<ScrollView>(view); list && !kindCast<TextView>(view) &&
                                                                   scrollsBeyond(*list) && !lists_.count(list.get())) {
       warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") +
                          "\" content beyond its edge, no list to scroll, in " + where_);
     }
     // A button's, a field's and a picker's insides are theirs.
-    if (auto* control = dynamic_cast<const Control*>(view.get())) {
-      if (dynamic_cast<const Button*>(control) || dynamic_cast<const TextField*>(control) || dynamic_cast<const Switch*>(control) ||
-          dynamic_cast<const SegmentedControl*>(control)) {
+    if (auto* control = kindCast<const Control>(view.get())) {
+      if (kindCast<const Button>(control) || kindCast<const TextField>(control) || kindCast<const Switch>(control) ||
+          kindCast<const SegmentedControl>(control)) {
         return;
       }
     }
-    if (dynamic_cast<const PickerView*>(view.get())) return;
+    if (kindCast<const PickerView>(view.get())) return;
     for (const auto& s : view->subviews()) check(s, warnings);
   }
 
@@ -185,7 +186,7 @@ class ReachCheck {
   const ScreenElement* carrierOf(const std::shared_ptr<View>& view) const {
     for (auto v = view; v; v = v->superview()) {
       if (auto found = carriers_.find(v.get()); found != carriers_.end()) return found->second;
-      if (std::dynamic_pointer_cast<TableViewCell>(v) || std::dynamic_pointer_cast<CollectionViewCell>(v)) return nullptr;
+      if (kindCast<TableViewCell>(v) || kindCast<CollectionViewCell>(v)) return nullptr;
     }
     auto parent = view->superview();
     if (!parent) return nullptr;
@@ -211,16 +212,16 @@ class ReachCheck {
   }
 
   bool takesTouch(const std::shared_ptr<View>& view) const {
-    if (auto control = std::dynamic_pointer_cast<Control>(view)) {
-      if (!control->isEnabled() || std::dynamic_pointer_cast<RefreshControl>(view)) return false;
-      if (std::dynamic_pointer_cast<Button>(view)) return control->actionCount(kAllEvents) > 0 || hasOwnTap(*view);
-      return std::dynamic_pointer_cast<TextField>(view) || std::dynamic_pointer_cast<Switch>(view) ||
-             std::dynamic_pointer_cast<SegmentedControl>(view) || control->actionCount(kAllEvents) > 0;
+    if (auto control = kindCast<Control>(view)) {
+      if (!control->isEnabled() || kindCast<RefreshControl>(view)) return false;
+      if (kindCast<Button>(view)) return control->actionCount(kAllEvents) > 0 || hasOwnTap(*view);
+      return kindCast<TextField>(view) || kindCast<Switch>(view) ||
+             kindCast<SegmentedControl>(view) || control->actionCount(kAllEvents) > 0;
     }
-    if (auto area = std::dynamic_pointer_cast<TextView>(view)) return area->isEditable();
-    if (std::dynamic_pointer_cast<PickerView>(view) || std::dynamic_pointer_cast<DatePicker>(view)) return true;
+    if (auto area = kindCast<TextView>(view)) return area->isEditable();
+    if (kindCast<PickerView>(view) || kindCast<DatePicker>(view)) return true;
     // A chart inside a row is touched through its row (`touch <row> <n>`).
-    if (std::dynamic_pointer_cast<LineChartView>(view) || std::dynamic_pointer_cast<PieChartView>(view)) {
+    if (kindCast<LineChartView>(view) || kindCast<PieChartView>(view)) {
       return chartTakesTouches(view) && !inNumberedRow(*view);
     }
     if (!hasOwnTap(*view)) return false;
@@ -229,7 +230,7 @@ class ReachCheck {
     for (const auto& v : findViews<View>(view)) {
       if (v != view && (numbered_.count(v.get()) || sight_.coveredBy(*v))) return false;
     }
-    return !std::dynamic_pointer_cast<TableViewCell>(view) || !rowNumbered(*std::static_pointer_cast<TableViewCell>(view));
+    return !kindCast<TableViewCell>(view) || !rowNumbered(*std::static_pointer_cast<TableViewCell>(view));
   }
 
   // A row touched itself (selected, swiped) beside what is numbered inside it.
@@ -249,14 +250,14 @@ class ReachCheck {
 
   bool inNumberedRow(const View& view) const {
     for (auto s = view.superview(); s; s = s->superview()) {
-      if (auto cell = std::dynamic_pointer_cast<TableViewCell>(s)) return rowNumbered(*cell);
+      if (auto cell = kindCast<TableViewCell>(s)) return rowNumbered(*cell);
     }
     return false;
   }
 
   bool rowNumbered(const TableViewCell& cell) const {
     for (auto s = cell.superview(); s; s = s->superview()) {
-      auto table = std::dynamic_pointer_cast<TableView>(s);
+      auto table = kindCast<TableView>(s);
       if (!table) continue;
       auto ip = table->indexPathForCell(cell);
       for (const auto& e : screen_.elements) {
@@ -292,17 +293,17 @@ class ReachCheck {
 Shown shownNow() {
   Shown shown;
   auto front = frontPresentedController();
-  shown.alert = std::dynamic_pointer_cast<AlertController>(front);
+  shown.alert = kindCast<AlertController>(front);
   // An alert covers the screen that presented it; both are read.
   shown.screen = front;
-  while (std::dynamic_pointer_cast<AlertController>(shown.screen) && shown.screen->presentingViewController()) {
+  while (kindCast<AlertController>(shown.screen) && shown.screen->presentingViewController()) {
     shown.screen = shown.screen->presentingViewController();
   }
   if (shown.screen && shown.screen != shown.alert && shown.screen->isViewLoaded()) shown.screenView = shown.screen->view();
   // A window a screen shows without a controller (a code full screen) is read as the screen.
   if (auto window = keyWindow(); window && !window->rootViewController()) shown.screenView = window;
   for (const auto& overlay : windowOverlays()) {
-    const bool alertLike = std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay);
+    const bool alertLike = kindCast<AlertView>(overlay) || kindCast<ActionSheet>(overlay);
     if (alertLike || (!actsInTree(overlay) && !holdsSpinner(*overlay))) shown.aside.push_back(overlay.get());
     if (!alertLike) shown.over.push_back(overlay);
   }

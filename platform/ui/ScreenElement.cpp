@@ -10,6 +10,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/KindCast.h"
 #include "platform/ui/LineChartView.h"
 #include "platform/ui/PieChartView.h"
 #include "platform/ui/PageContent.h"
@@ -39,7 +40,7 @@ Result<void> done(bool happened, const ScreenElement& e, const std::string& what
 std::shared_ptr<GestureRecognizer> pressRecogniser(std::shared_ptr<View> view) {
   for (; view; view = view->superview()) {
     for (const auto& g : view->gestureRecognizers()) {
-      if (g->isEnabled() && std::dynamic_pointer_cast<LongPressGestureRecognizer>(g)) return g;
+      if (g->isEnabled() && kindCast<LongPressGestureRecognizer>(g)) return g;
     }
   }
   return nullptr;
@@ -58,7 +59,7 @@ void tapsAroundSee(const std::shared_ptr<View>& touched, std::optional<Point> in
   std::vector<std::shared_ptr<GestureRecognizer>> around;
   for (auto v = touched->superview(); v; v = v->superview()) {
     for (const auto& g : v->gestureRecognizers()) {
-      if (g->isEnabled() && !g->cancelsTouchesInView() && std::dynamic_pointer_cast<TapGestureRecognizer>(g)) around.push_back(g);
+      if (g->isEnabled() && !g->cancelsTouchesInView() && kindCast<TapGestureRecognizer>(g)) around.push_back(g);
     }
   }
   for (const auto& g : around) {
@@ -134,7 +135,7 @@ Result<void> tap(const ScreenElement& e) {
     default:
       break;
   }
-  auto control = std::dynamic_pointer_cast<Control>(view);
+  auto control = kindCast<Control>(view);
   return done(control && control->tap(), e, "did not take the tap");
 }
 
@@ -142,8 +143,8 @@ Result<void> type(const ScreenElement& e, const std::string& text) {
   auto view = e.view.lock();
   if (!view) return refused(e, "is no longer on screen");
   MZ_TRY_VOID(touchDown(e));
-  if (auto field = std::dynamic_pointer_cast<TextField>(view)) return done(type(*field, text), e, "did not take the text");
-  if (auto area = std::dynamic_pointer_cast<TextView>(view)) return done(type(*area, text), e, "did not take the text");
+  if (auto field = kindCast<TextField>(view)) return done(type(*field, text), e, "did not take the text");
+  if (auto area = kindCast<TextView>(view)) return done(type(*area, text), e, "did not take the text");
   return refused(e, "takes no text");
 }
 
@@ -151,8 +152,8 @@ Result<void> erase(const ScreenElement& e) {
   auto view = e.view.lock();
   if (!view) return refused(e, "is no longer on screen");
   MZ_TRY_VOID(touchDown(e));
-  if (auto field = std::dynamic_pointer_cast<TextField>(view)) return done(eraseText(*field), e, "did not let its text go");
-  if (auto area = std::dynamic_pointer_cast<TextView>(view)) {
+  if (auto field = kindCast<TextField>(view)) return done(eraseText(*field), e, "did not let its text go");
+  if (auto area = kindCast<TextView>(view)) {
     if (!area->isEditable() || !area->becomeFirstResponder()) return refused(e, "did not take the keyboard");
     while (!area->text().empty()) {
       if (!area->deleteBackward()) return refused(e, "did not let its text go");
@@ -163,7 +164,7 @@ Result<void> erase(const ScreenElement& e) {
 }
 
 Result<std::vector<std::string>> swipeActions(const ScreenElement& e) {
-  auto table = e.kind == ScreenElement::Kind::Row ? std::dynamic_pointer_cast<TableView>(e.view.lock()) : nullptr;
+  auto table = e.kind == ScreenElement::Kind::Row ? kindCast<TableView>(e.view.lock()) : nullptr;
   if (!table) return refused(e, "is not a row");
   MZ_TRY_VOID(touchDown(e));
   std::vector<std::string> titles;
@@ -258,7 +259,7 @@ std::vector<std::shared_ptr<View>> chartsOf(const ScreenElement& e) {
   std::vector<std::shared_ptr<View>> out;
   for (const auto& v : findViews<View>(root)) {
     if (!v->isVisibleInTree()) continue;
-    if (std::dynamic_pointer_cast<LineChartView>(v) || std::dynamic_pointer_cast<PieChartView>(v)) out.push_back(v);
+    if (kindCast<LineChartView>(v) || kindCast<PieChartView>(v)) out.push_back(v);
   }
   return out;
 }
@@ -273,7 +274,7 @@ Result<void> touchChart(const ScreenElement& e, long index) {
   const auto& chart = charts.front();
   if (!chart->takesTouchesInTree()) return refused(e, "does not take touches");
   const auto i = static_cast<std::size_t>(index - 1);
-  if (auto line = std::dynamic_pointer_cast<LineChartView>(chart)) {
+  if (auto line = kindCast<LineChartView>(chart)) {
     if (index < 1 || i >= line->pointCount()) {
       return refused(e, "has " + std::to_string(line->pointCount()) + " points, not " + std::to_string(index));
     }
@@ -311,14 +312,14 @@ Result<void> pick(const ScreenElement& e, const std::vector<std::string>& values
   auto view = e.kind == ScreenElement::Kind::Picker ? e.view.lock() : nullptr;
   if (values.empty()) return refused(e, "needs a value to turn to");
   MZ_TRY_VOID(touchDown(e));
-  if (auto wheel = std::dynamic_pointer_cast<DatePicker>(view)) {
+  if (auto wheel = kindCast<DatePicker>(view)) {
     std::string text;
     for (const auto& v : values) text += (text.empty() ? "" : " ") + v;
     auto date = wheelDate(*wheel, text);
     if (!date) return refused(e, "reads no date in \"" + text + "\"; write it as the wheel shows it");
     return done(wheel->pickDate(*date), e, "did not turn");
   }
-  auto picker = std::dynamic_pointer_cast<PickerView>(view);
+  auto picker = kindCast<PickerView>(view);
   if (!picker) return refused(e, "is not a picker");
   // Column by column, as a person turns them: a column may change the ones after it.
   for (std::size_t i = 0; i < values.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KindCast.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/LineChartView.h"
@@ -35,7 +36,7 @@
 namespace platform::screen::reading {
 
 bool isBar(const View& v) {
-  return dynamic_cast<const NavigationBar*>(&v) || dynamic_cast<const TabBar*>(&v) || dynamic_cast<const Toolbar*>(&v);
+  return kindCast<const NavigationBar>(&v) || kindCast<const TabBar>(&v) || kindCast<const Toolbar>(&v);
 }
 
 namespace {
@@ -65,7 +66,7 @@ namespace {
 // What a bar covers: a navigation bar just below the status bar draws its background up behind
 // it, so what scrolls into that strip is under the bar too.
 Rect barArea(const View& bar, Rect area) {
-  if (auto* navigation = dynamic_cast<const NavigationBar*>(&bar)) {
+  if (auto* navigation = kindCast<const NavigationBar>(&bar)) {
     const double above = bar.bounds().y() - navigation->backgroundRect().y();
     area = Rect(area.x(), area.y() - above, area.width(), area.height() + above);
   }
@@ -75,15 +76,15 @@ Rect barArea(const View& bar, Rect area) {
 }  // namespace
 
 bool drawsChosenPicture(const View& view) {
-  if (auto* picture = dynamic_cast<const ImageView*>(&view)) return picture->isHighlighted() && picture->highlightedImage();
+  if (auto* picture = kindCast<const ImageView>(&view)) return picture->isHighlighted() && picture->highlightedImage();
   // A picture for the selected state of its own, not the normal one it falls back to.
-  auto* button = dynamic_cast<const Button*>(&view);
+  auto* button = kindCast<const Button>(&view);
   return button && button->isSelected() && button->imageForState(kStateSelected) &&
          button->imageForState(kStateSelected) != button->imageForState(kStateNormal);
 }
 
 bool drawsUnchosenPicture(const View& view) {
-  auto* picture = dynamic_cast<const ImageView*>(&view);
+  auto* picture = kindCast<const ImageView>(&view);
   return picture && !picture->isHighlighted() && picture->highlightedImage() && picture->image() &&
          picture->image() != picture->highlightedImage();
 }
@@ -91,14 +92,14 @@ bool drawsUnchosenPicture(const View& view) {
 // Asked of every view of a screen the checks read: each kind is asked for once.
 bool drawnChosen(const View& view) {
   if (view.isAccessibilitySelected()) return true;
-  if (auto* button = dynamic_cast<const Button*>(&view)) {
+  if (auto* button = kindCast<const Button>(&view)) {
     // A selected button drawn in a colour of its own for that state (the chosen period), or with a
     // picture of its own for it.
     return button->isSelected() && (button->titleColorForState(kStateSelected) != button->titleColorForState(kStateNormal) ||
                                     drawsChosenPicture(view));
   }
-  if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) return cell->accessoryType() == CellAccessory::Checkmark;
-  return dynamic_cast<const ImageView*>(&view) && drawsChosenPicture(view);
+  if (auto* cell = kindCast<const TableViewCell>(&view)) return cell->accessoryType() == CellAccessory::Checkmark;
+  return kindCast<const ImageView>(&view) && drawsChosenPicture(view);
 }
 
 // A label as a person names it, without the marks the display adds.
@@ -117,7 +118,7 @@ std::string withoutMarks(std::string label) {
 // A picture playing its frames (a recording's sound waves while it plays) reads so where it lies;
 // a picture at rest says nothing.
 bool isAnimatingPicture(const View& view) {
-  auto* picture = dynamic_cast<const ImageView*>(&view);
+  auto* picture = kindCast<const ImageView>(&view);
   return picture && picture->isAnimating() && !picture->animationImages().empty();
 }
 
@@ -128,14 +129,14 @@ static bool chosenPictureInSight(const View& v) {
   if (!window) return true;
   const Rect r = v.convertRect(v.bounds(), nullptr);
   for (auto hit = window->hitTest({r.midX(), r.midY()}); hit; hit = hit->superview()) {
-    if (dynamic_cast<const NavigationBar*>(hit.get())) return false;
+    if (kindCast<const NavigationBar>(hit.get())) return false;
   }
   return true;
 }
 
 // A ticked row or item: the cell's check mark, or a chosen picture shown anywhere in it.
 static bool isTicked(const std::shared_ptr<View>& cell) {
-  if (auto c = std::dynamic_pointer_cast<TableViewCell>(cell); c && c->accessoryType() == CellAccessory::Checkmark) return true;
+  if (auto c = kindCast<TableViewCell>(cell); c && c->accessoryType() == CellAccessory::Checkmark) return true;
   for (const auto& v : findViews<View>(cell)) {
     if (chosenPictureInSight(*v)) return true;
   }
@@ -169,7 +170,7 @@ std::string joinTexts(const std::vector<std::string>& texts, const char* separat
 // A chart takes a finger where the tree lets touches through to it and, for a line chart, where a
 // screen listens to its points (the overview's income line only reads).
 bool chartTakesTouches(const std::shared_ptr<View>& view) {
-  auto lineChart = std::dynamic_pointer_cast<LineChartView>(view);
+  auto lineChart = kindCast<LineChartView>(view);
   return view->takesTouchesInTree() && !(lineChart && !lineChart->delegate());
 }
 
@@ -177,8 +178,8 @@ bool chartTakesTouches(const std::shared_ptr<View>& view) {
 std::shared_ptr<ViewController> shownScreen(std::shared_ptr<ViewController> c) {
   for (;;) {
     std::shared_ptr<ViewController> inner;
-    if (auto tab = std::dynamic_pointer_cast<TabBarController>(c)) inner = tab->selectedViewController();
-    else if (auto nav = std::dynamic_pointer_cast<NavigationController>(c)) inner = nav->topViewController();
+    if (auto tab = kindCast<TabBarController>(c)) inner = tab->selectedViewController();
+    else if (auto nav = kindCast<NavigationController>(c)) inner = nav->topViewController();
     if (!inner) return c;
     c = std::move(inner);
   }
@@ -195,7 +196,7 @@ std::vector<std::shared_ptr<View>> alertContent(AlertController& alert) {
   }
   if (auto box = alert.alertBox()) {
     for (const auto& s : box->subviews()) {
-      if (!std::dynamic_pointer_cast<Label>(s) && !std::dynamic_pointer_cast<Button>(s) && !std::dynamic_pointer_cast<TextField>(s)) {
+      if (!kindCast<Label>(s) && !kindCast<Button>(s) && !kindCast<TextField>(s)) {
         out.push_back(s);
       }
     }
@@ -216,15 +217,15 @@ bool drawsNothing(const View& v) {
 bool isShade(const View& v) {
   if (isBar(v)) return false;
   if (const auto c = v.backgroundColor(); c && c->alpha * v.alpha() >= 0.05) return true;
-  auto* button = dynamic_cast<const Button*>(&v);
+  auto* button = kindCast<const Button>(&v);
   const bool acts = hasOwnTap(v) || isPlainControl(v) || (button && button->actionCount(kAllEvents) > 0);
   if (!acts || !v.displayedText().empty()) return false;
   if (button && (!trimmed(button->currentTitle()).empty() || button->currentImage() || button->currentBackgroundImage())) return false;
   for (const auto& s : v.subviews()) {
     if (s->isHidden() || s->alpha() <= 0.01) continue;
     // A button's own title label and picture, empty, show nothing.
-    if (auto* label = dynamic_cast<const Label*>(s.get()); button && label && label->displayedText().empty()) continue;
-    if (auto* picture = dynamic_cast<const ImageView*>(s.get()); button && picture && !picture->image()) continue;
+    if (auto* label = kindCast<const Label>(s.get()); button && label && label->displayedText().empty()) continue;
+    if (auto* picture = kindCast<const ImageView>(s.get()); button && picture && !picture->image()) continue;
     return false;
   }
   return true;
@@ -242,8 +243,8 @@ bool wholly(const Rect& area, const Rect& r) {
 }
 
 bool closesOnATapOutside(const View& v) {
-  if (dynamic_cast<const Control*>(&v) || dynamic_cast<const ScrollView*>(&v) || dynamic_cast<const TableViewCell*>(&v) ||
-      dynamic_cast<const CollectionViewCell*>(&v) || !hasOwnTap(v) || v.layer().contents()) {
+  if (kindCast<const Control>(&v) || kindCast<const ScrollView>(&v) || kindCast<const TableViewCell>(&v) ||
+      kindCast<const CollectionViewCell>(&v) || !hasOwnTap(v) || v.layer().contents()) {
     return false;
   }
   if (const auto c = v.backgroundColor(); c && c->alpha * v.alpha() >= 0.05) return false;
@@ -277,7 +278,7 @@ bool wordsShowWithin(const View& v, const Rect& area) {
 // A HUD: a view turning a spinner of its own, which takes every touch where it lies.
 bool turnsSpinner(const View& v) {
   for (const auto& s : v.subviews()) {
-    auto* spinner = dynamic_cast<const ActivityIndicatorView*>(s.get());
+    auto* spinner = kindCast<const ActivityIndicatorView>(s.get());
     if (spinner && spinner->isAnimating() && !spinner->isHidden()) return true;
   }
   return false;
@@ -355,7 +356,7 @@ struct Sight::Pass {
     if (v.clipsToBounds() && (r.width() <= 0 || r.height() <= 0)) return true;
     // Nor does a control of no area holding no words, and no finger meets it (a prompt's button
     // left unplaced); one whose words are drawn beside it still reads.
-    if (dynamic_cast<const Control*>(&v) && (r.width() <= 0 || r.height() <= 0) && !holdsWords(v)) return true;
+    if (kindCast<const Control>(&v) && (r.width() <= 0 || r.height() <= 0) && !holdsWords(v)) return true;
     if (down.clips && r.width() > 0 && (r.maxX() <= down.clipMinX || r.minX() >= down.clipMaxX)) return true;
     // A list that clips its content (rows scrolled past its top below a strip of the screen's
     // own) shows what it leaves less than a fingertip of in view no more than a bar does, unless
@@ -376,19 +377,19 @@ struct Sight::Pass {
     const Rect shown = (down.clips ? r.intersection(down.clip) : r).intersection(w);
     seen.judged = shown.width() > 0 && shown.height() > 0 ? shown : r;
     seen.inScroll = down.inScroll;
-    seen.unit = seen.leaf || dynamic_cast<const Control*>(&v) || dynamic_cast<const TableViewCell*>(&v) ||
-                dynamic_cast<const CollectionViewCell*>(&v);
+    seen.unit = seen.leaf || kindCast<const Control>(&v) || kindCast<const TableViewCell>(&v) ||
+                kindCast<const CollectionViewCell>(&v);
   }
 
   // The clips, lists and touches a view hands down to what it holds.
   static void handDown(const View& v, const Rect& r, const Down& down, Down& inner) {
     inner.touches = down.touches && v.isUserInteractionEnabled();
-    inner.inScroll = down.inScroll || dynamic_cast<const ScrollView*>(&v) != nullptr;
-    if (v.clipsToBounds() || dynamic_cast<const ScrollView*>(&v)) {
+    inner.inScroll = down.inScroll || kindCast<const ScrollView>(&v) != nullptr;
+    if (v.clipsToBounds() || kindCast<const ScrollView>(&v)) {
       inner.drawn = down.scrolls ? down.drawn.intersection(r) : r;
       inner.scrolls = true;
     }
-    if (v.clipsToBounds() && dynamic_cast<const ScrollView*>(&v)) {
+    if (v.clipsToBounds() && kindCast<const ScrollView>(&v)) {
       inner.listClip = down.listClips ? down.listClip.intersection(r) : r;
       inner.listClips = true;
     }
@@ -470,7 +471,7 @@ const Sight::Seen* Sight::find(const View& view) const {
 // A busy indicator over the screen (a HUD, dimmed or not) takes every touch meant for what it lies
 // over for as long as its spinner turns.
 bool holdsSpinner(const View& v) {
-  if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&v); spinner && spinner->isAnimating() && !spinner->isHidden()) {
+  if (auto* spinner = kindCast<const ActivityIndicatorView>(&v); spinner && spinner->isAnimating() && !spinner->isHidden()) {
     return true;
   }
   for (const auto& s : v.subviews()) {
@@ -620,7 +621,7 @@ std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const S
     if (auto t = v->displayedText(); !t.empty() && !underBox(*v)) out.push_back(std::move(t));
     // A button's title is its text; its title label says it again.
     std::shared_ptr<View> title;
-    if (auto b = std::dynamic_pointer_cast<Button>(v)) title = b->titleLabel();
+    if (auto b = kindCast<Button>(v)) title = b->titleLabel();
     for (const auto& s : v->subviews()) {
       if (s != title) read(s);
     }
@@ -644,7 +645,7 @@ std::vector<std::string> textsShown(const std::shared_ptr<View>& root, const Sig
 bool hasOwnTap(const View& view) {
   if (!view.isUserInteractionEnabled()) return false;
   for (const auto& g : view.gestureRecognizers()) {
-    if (g->isEnabled() && std::dynamic_pointer_cast<TapGestureRecognizer>(g)) return true;
+    if (g->isEnabled() && kindCast<TapGestureRecognizer>(g)) return true;
   }
   return false;
 }
@@ -652,19 +653,19 @@ bool hasOwnTap(const View& view) {
 // A plain control that acts on a touch (a grid item of a picture and a caption). Buttons, fields,
 // switches and segments are read by kind; the pull-to-refresh control answers `refresh`.
 bool isPlainControl(const View& view) {
-  auto* control = dynamic_cast<const Control*>(&view);
-  if (!control || dynamic_cast<const RefreshControl*>(&view)) return false;
+  auto* control = kindCast<const Control>(&view);
+  if (!control || kindCast<const RefreshControl>(&view)) return false;
   return control->actionCount(kAllEvents) > 0;
 }
 
 bool actsInTree(const std::shared_ptr<View>& root) {
   for (const auto& v : findViews<View>(root)) {
     if (!v->isUserInteractionEnabled()) continue;
-    if (hasOwnTap(*v) || isPlainControl(*v) || std::dynamic_pointer_cast<TextField>(v) || std::dynamic_pointer_cast<TableView>(v) ||
-        std::dynamic_pointer_cast<CollectionView>(v)) {
+    if (hasOwnTap(*v) || isPlainControl(*v) || kindCast<TextField>(v) || kindCast<TableView>(v) ||
+        kindCast<CollectionView>(v)) {
       return true;
     }
-    if (auto b = std::dynamic_pointer_cast<Button>(v); b && b->actionCount(kAllEvents) > 0) return true;
+    if (auto b = kindCast<Button>(v); b && b->actionCount(kAllEvents) > 0) return true;
   }
   return false;
 }
@@ -673,7 +674,7 @@ bool actsInTree(const std::shared_ptr<View>& root) {
 std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role) {
   if (!trimmed(accessibility::label(*view)).empty()) return "(" + std::string(role) + " " + trimmed(accessibility::label(*view)) + ")";
   std::shared_ptr<Image> picture;
-  if (auto b = std::dynamic_pointer_cast<Button>(view)) picture = b->currentImage() ? b->currentImage() : b->currentBackgroundImage();
+  if (auto b = kindCast<Button>(view)) picture = b->currentImage() ? b->currentImage() : b->currentBackgroundImage();
   // Or the picture laid on it (a close cross in a picture view of its own).
   for (const auto& v : findViews<ImageView>(view)) {
     if (picture && !picture->name().empty()) break;
@@ -682,12 +683,12 @@ std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role
   if (picture && !picture->name().empty()) return "(" + std::string(role) + " " + picture->name() + ")";
   // A tapped picture (an advertisement banner's) goes by what it shows.
   for (const auto& v : findViews<ImageView>(view)) {
-    if (!std::dynamic_pointer_cast<Control>(view) && v->isVisibleInTree()) return "(picture)";
+    if (!kindCast<Control>(view) && v->isVisibleInTree()) return "(picture)";
   }
-  if (std::dynamic_pointer_cast<ImageView>(view)) return "(picture)";
+  if (kindCast<ImageView>(view)) return "(picture)";
   // A clear control laid over words (a state bar's "更多状态") goes by the words under it; one laid
   // over things that act (the cover that closes a menu over the screen) is a shade.
-  if (auto parent = view->superview(); parent && std::dynamic_pointer_cast<Control>(view)) {
+  if (auto parent = view->superview(); parent && kindCast<Control>(view)) {
     std::vector<std::string> under;
     for (const auto& s : parent->subviews()) {
       if (s == view) break;
@@ -699,7 +700,7 @@ std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role
     if (auto words = joinTexts(under, " "); !words.empty()) return words;
   }
   // A swatch of colour goes by its colour.
-  if (auto colour = view->backgroundColor(); colour && colour->alpha > 0.5 && std::dynamic_pointer_cast<Control>(view)) {
+  if (auto colour = view->backgroundColor(); colour && colour->alpha > 0.5 && kindCast<Control>(view)) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour->red8(), colour->green8(), colour->blue8());
     return "(" + std::string(role) + " " + hex + ")";
@@ -712,14 +713,14 @@ std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role
 // alone) is the witness's to compare with this, never a reason to print a mark.
 static bool chosenInRow(const std::shared_ptr<View>& view) {
   if (view->isAccessibilitySelected()) return true;
-  auto control = std::dynamic_pointer_cast<Control>(view);
+  auto control = kindCast<Control>(view);
   auto parent = view->superview();
   if (!control || !control->isSelected() || !parent) return false;
   const Rect f = view->frame();
   long peers = 0;
   for (const auto& s : parent->subviews()) {
     if (s == view || !s->isVisibleInTree()) continue;
-    auto peer = std::dynamic_pointer_cast<Control>(s);
+    auto peer = kindCast<Control>(s);
     if (!peer || hasOwnTap(*s) != hasOwnTap(*view) || std::abs(s->frame().y() - f.y()) >= 1 || s->frame().width() <= 0 ||
         s->displayedText().empty() != view->displayedText().empty()) {
       continue;
@@ -744,8 +745,8 @@ static bool tickedBeside(const std::shared_ptr<View>& view) {
   bool tick = false, onIt = false;
   for (const auto& s : parent->subviews()) {
     if (!s->isVisibleInTree()) continue;
-    if (std::dynamic_pointer_cast<Control>(s)) ++controls;
-    auto picture = std::dynamic_pointer_cast<ImageView>(s);
+    if (kindCast<Control>(s)) ++controls;
+    auto picture = kindCast<ImageView>(s);
     if (!picture || !drawsChosenPicture(*picture)) continue;
     tick = true;
     const Rect f = s->frame();
@@ -754,7 +755,7 @@ static bool tickedBeside(const std::shared_ptr<View>& view) {
   if (onIt) return true;
   // A row or item carries the tick of its own box.
   for (auto v = parent; v; v = v->superview()) {
-    if (std::dynamic_pointer_cast<TableViewCell>(v) || std::dynamic_pointer_cast<CollectionViewCell>(v)) return false;
+    if (kindCast<TableViewCell>(v) || kindCast<CollectionViewCell>(v)) return false;
   }
   return tick && controls == 1;
 }
@@ -802,14 +803,14 @@ static bool rowChosen(const std::shared_ptr<View>& v) {
   // A list inside the row marks its own items, and a control its own element (the outlet's type
   // buttons in their row).
   for (const auto& s : v->subviews()) {
-    if (!std::dynamic_pointer_cast<ScrollView>(s) && !std::dynamic_pointer_cast<Control>(s) && rowChosen(s)) return true;
+    if (!kindCast<ScrollView>(s) && !kindCast<Control>(s) && rowChosen(s)) return true;
   }
   return false;
 }
 
 std::vector<std::shared_ptr<View>> wordsUnder(const std::shared_ptr<View>& view) {
   std::vector<std::shared_ptr<View>> under;
-  auto button = std::dynamic_pointer_cast<Button>(view);
+  auto button = kindCast<Button>(view);
   auto parent = view->superview();
   if (!button || !parent || !trimmed(button->currentTitle()).empty() || button->currentImage() || button->currentBackgroundImage()) {
     return under;
@@ -826,17 +827,17 @@ Marks marksOf(const std::shared_ptr<View>& view, Printed as, long segment) {
   Marks m;
   switch (as) {
     case Printed::Segment:
-      if (auto seg = std::dynamic_pointer_cast<SegmentedControl>(view)) m.chosen = segment == seg->selectedSegmentIndex();
+      if (auto seg = kindCast<SegmentedControl>(view)) m.chosen = segment == seg->selectedSegmentIndex();
       return m;
     case Printed::Tab:
-      if (auto tab = std::dynamic_pointer_cast<Control>(view)) m.chosen = tab->isSelected();
+      if (auto tab = kindCast<Control>(view)) m.chosen = tab->isSelected();
       return m;
     case Printed::Item:
       m.ticked = isTicked(view);
       m.tickable = !m.ticked && untickedInTree(view);
       return m;
     case Printed::Row:
-      if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view)) {
+      if (auto cell = kindCast<TableViewCell>(view)) {
         m.ticked = rowTicked(cell);
         m.tickable = !m.ticked && rowDraws(cell, drawsUnchosenPicture);
       }
@@ -888,7 +889,7 @@ bool wordsLegible(const std::shared_ptr<View>& box) {
         alpha *= v->alpha();
         if (v->convertRect(v->bounds(), nullptr).contains(at)) {
           if (auto fill = v->backgroundColor()) under = over(under, *fill, fill->alpha * alpha);
-          auto* picture = dynamic_cast<const ImageView*>(v.get());
+          auto* picture = kindCast<const ImageView>(v.get());
           if (v != label && ((picture && picture->image()) || v->layer().contents())) overPicture = true;
         }
         if (v == label) {

@@ -15,6 +15,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KindCast.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/LineChartView.h"
@@ -69,7 +70,7 @@ bool wordsOfAButton(const std::shared_ptr<View>& label) {
       continue;
     }
     if (!after || !s->isVisibleInTree() || !s->isUserInteractionEnabled()) continue;
-    auto button = std::dynamic_pointer_cast<Button>(s);
+    auto button = kindCast<Button>(s);
     if (!button || !button->isEnabled() || button->actionCount(kAllEvents) == 0 || !visibleTexts(button).empty()) continue;
     const auto under = wordsUnder(s);
     if (std::find(under.begin(), under.end(), label) != under.end()) return true;
@@ -94,7 +95,7 @@ class Writer {
     // Lists inside a view that is one element (a banner's carousel in a tapped area) still scroll.
     if (view && (kind == Kind::Tappable || kind == Kind::Button)) {
       for (const auto& list : findViews<ScrollView>(view)) {
-        if (list->isVisibleInTree() && scrollsBeyond(*list) && !std::dynamic_pointer_cast<TextView>(list)) listed(list);
+        if (list->isVisibleInTree() && scrollsBeyond(*list) && !kindCast<TextView>(list)) listed(list);
       }
     }
     ScreenElement e;
@@ -134,27 +135,27 @@ class Writer {
       if (underModalOnly(*view)) return dimmed(view, depth);
       return noteCovered(view);
     }
-    if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) return navigationBar(*bar, depth);
-    if (auto tabs = std::dynamic_pointer_cast<TabBar>(view)) return tabBar(*tabs, depth);
-    if (auto foot = std::dynamic_pointer_cast<Toolbar>(view)) return toolbar(*foot, depth);
-    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && !std::dynamic_pointer_cast<TextView>(view)) {
-      if (scrollsBeyond(*scroll) || std::dynamic_pointer_cast<TableView>(view) || std::dynamic_pointer_cast<CollectionView>(view)) {
+    if (auto bar = kindCast<NavigationBar>(view)) return navigationBar(*bar, depth);
+    if (auto tabs = kindCast<TabBar>(view)) return tabBar(*tabs, depth);
+    if (auto foot = kindCast<Toolbar>(view)) return toolbar(*foot, depth);
+    if (auto scroll = kindCast<ScrollView>(view); scroll && !kindCast<TextView>(view)) {
+      if (scrollsBeyond(*scroll) || kindCast<TableView>(view) || kindCast<CollectionView>(view)) {
         listed(scroll);
       }
     }
-    if (auto table = std::dynamic_pointer_cast<TableView>(view)) return tableView(table, depth);
-    if (auto collection = std::dynamic_pointer_cast<CollectionView>(view)) return collectionView(collection, depth);
-    if (auto picker = std::dynamic_pointer_cast<PickerView>(view)) return pickerView(picker, depth);
-    if (auto wheel = std::dynamic_pointer_cast<DatePicker>(view)) return datePicker(wheel, depth);
-    if (auto field = std::dynamic_pointer_cast<TextField>(view)) return line(fieldText(field), depth);
-    if (auto area = std::dynamic_pointer_cast<TextView>(view)) {
+    if (auto table = kindCast<TableView>(view)) return tableView(table, depth);
+    if (auto collection = kindCast<CollectionView>(view)) return collectionView(collection, depth);
+    if (auto picker = kindCast<PickerView>(view)) return pickerView(picker, depth);
+    if (auto wheel = kindCast<DatePicker>(view)) return datePicker(wheel, depth);
+    if (auto field = kindCast<TextField>(view)) return line(fieldText(field), depth);
+    if (auto area = kindCast<TextView>(view)) {
       if (area->isEditable()) return line(element(Kind::TextArea, "text: " + area->text(), area), depth);
       return line(area->text(), depth);
     }
-    if (auto sw = std::dynamic_pointer_cast<Switch>(view)) {
+    if (auto sw = kindCast<Switch>(view)) {
       return line(element(Kind::Switch, sw->isOn() ? "switch on" : "switch off", sw), depth);
     }
-    if (auto seg = std::dynamic_pointer_cast<SegmentedControl>(view)) {
+    if (auto seg = kindCast<SegmentedControl>(view)) {
       std::string text;
       for (long i = 0; i < seg->numberOfSegments(); ++i) {
         const auto label = marksOf(seg, Printed::Segment, i).on(seg->titleForSegment(i));
@@ -162,19 +163,19 @@ class Writer {
       }
       return line(text, depth);
     }
-    if (auto button = std::dynamic_pointer_cast<Button>(view)) return line(buttonText(button), depth);
+    if (auto button = kindCast<Button>(view)) return line(buttonText(button), depth);
     // A chart reads as its labels and values (its touch indicator is no text); a finger touches
     // its points, so it is an element.
-    if (std::dynamic_pointer_cast<LineChartView>(view) || std::dynamic_pointer_cast<PieChartView>(view)) return chart(view, depth);
+    if (kindCast<LineChartView>(view) || kindCast<PieChartView>(view)) return chart(view, depth);
     if (auto* page = dynamic_cast<PageContent*>(view.get())) return webPage(view, *page, depth);
-    if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(view)) {
+    if (auto spinner = kindCast<ActivityIndicatorView>(view)) {
       if (spinner->isAnimating()) line("(busy)", depth);
       return;
     }
     if (isAnimatingPicture(*view)) line(kAnimating, depth);
     // A plain control that answers a touch (a grid item of a picture and a caption, a button made
     // of a control and its labels) is one element holding its texts.
-    if (auto control = std::dynamic_pointer_cast<Control>(view); control && isPlainControl(*control) && !holdsElements(view)) {
+    if (auto control = kindCast<Control>(view); control && isPlainControl(*control) && !holdsElements(view)) {
       if (!control->isEnabled()) return line("[" + labelOf(view, "control") + " (disabled)]", depth);
       return line(element(Kind::Button, marksOf(view, Printed::Control).on(labelOf(view, "control")), view), depth);
     }
@@ -183,7 +184,7 @@ class Writer {
     if ((hasOwnTap(*view) || !ownGesture(*view).empty()) && !holdsElements(view)) {
       return line(areaElement(view), depth);
     }
-    if (auto label = std::dynamic_pointer_cast<Label>(view); label && !wordsOfAButton(view)) line(label->text(), depth);
+    if (auto label = kindCast<Label>(view); label && !wordsOfAButton(view)) line(label->text(), depth);
     for (const auto& s : readingOrder(view->subviews())) walk(s, depth);
   }
 
@@ -307,8 +308,8 @@ class Writer {
   // by side or over each other keep the order of the tree.
   static std::vector<std::shared_ptr<View>> readingOrder(const std::vector<std::shared_ptr<View>>& views) {
     auto rank = [](const std::shared_ptr<View>& v) {
-      if (std::dynamic_pointer_cast<NavigationBar>(v)) return 0;
-      if (std::dynamic_pointer_cast<TabBar>(v) || std::dynamic_pointer_cast<Toolbar>(v)) return 2;
+      if (kindCast<NavigationBar>(v)) return 0;
+      if (kindCast<TabBar>(v) || kindCast<Toolbar>(v)) return 2;
       return 1;
     };
     auto placed = [](const View& v) { return !v.isHidden() && v.frame().width() > 0 && v.frame().height() > 0; };
@@ -400,7 +401,7 @@ class Writer {
       std::string part;
       if (s == bar.titleLabel()) {
         if (!bar.title().empty()) part = "<< " + bar.title() + " >>";
-      } else if (auto b = std::dynamic_pointer_cast<Button>(s)) {
+      } else if (auto b = kindCast<Button>(s)) {
         part = buttonText(b, "button");
       } else {
         part = inline_(s);
@@ -533,7 +534,7 @@ class Writer {
     if (auto background = table->backgroundView()) walk(background, depth);
     // What a screen laid on the table beside its rows (an empty list's notice).
     for (const auto& s : table->subviews()) {
-      if (std::dynamic_pointer_cast<TableViewCell>(s) || std::dynamic_pointer_cast<RefreshControl>(s)) continue;
+      if (kindCast<TableViewCell>(s) || kindCast<RefreshControl>(s)) continue;
       if (s == table->tableHeaderView() || s == table->tableFooterView() || s == table->backgroundView()) continue;
       if (isSectionView(*table, s)) continue;
       walk(s, depth);
@@ -546,7 +547,7 @@ class Writer {
   bool wordsAllCovered(const std::shared_ptr<TableViewCell>& cell) const {
     bool covered = false;
     for (const auto& v : findViews<View>(cell)) {
-      if (v != cell && inSight(*v, sight_) && (std::dynamic_pointer_cast<Control>(v) || hasOwnTap(*v))) return false;
+      if (v != cell && inSight(*v, sight_) && (kindCast<Control>(v) || hasOwnTap(*v))) return false;
       if (trimmed(v->displayedText()).empty() || !sight_.visible(*v)) continue;
       if (inSight(*v, sight_)) return false;
       const View* by = sight_.coveredBy(*v);
@@ -560,7 +561,7 @@ class Writer {
     const Rect place = table.rectForFooter(section);
     if (place.height() <= 0) return nullptr;
     for (const auto& v : table.subviews()) {
-      if (std::dynamic_pointer_cast<TableViewCell>(v) || v == table.tableHeaderView() || v == table.tableFooterView()) continue;
+      if (kindCast<TableViewCell>(v) || v == table.tableHeaderView() || v == table.tableFooterView()) continue;
       if (v->frame() == place && v != table.headerViewForSection(section)) return v;
     }
     return nullptr;
@@ -658,9 +659,9 @@ class Writer {
       if (!underModalOnly(*v)) return;
       rowUnderCover_ = true;
     }
-    if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v) ||
-        std::dynamic_pointer_cast<PickerView>(v) || std::dynamic_pointer_cast<CollectionView>(v) ||
-        std::dynamic_pointer_cast<TableView>(v)) {
+    if (kindCast<Control>(v) || kindCast<TextView>(v) ||
+        kindCast<PickerView>(v) || kindCast<CollectionView>(v) ||
+        kindCast<TableView>(v)) {
       controls.push_back(v);
       return;
     }
@@ -668,7 +669,7 @@ class Writer {
       texts.push_back({"", v->convertRect(v->bounds(), &cell), v});
       return;
     }
-    if (auto list = std::dynamic_pointer_cast<ScrollView>(v); list && scrollsBeyond(*list)) listed(list);
+    if (auto list = kindCast<ScrollView>(v); list && scrollsBeyond(*list)) listed(list);
     // A bar drawn as a character between two figures (`18人/20次 | 已使用`) is no piece: the pieces
     // are joined by bars already.
     if (auto t = trimmed(v->displayedText()); !t.empty() && t != "|") texts.push_back({t, v->convertRect(v->bounds(), &cell), nullptr});
@@ -715,7 +716,7 @@ class Writer {
     }
     // What a screen laid on the grid beside its items (a skip button under the choices).
     for (const auto& s : collection->subviews()) {
-      if (std::dynamic_pointer_cast<CollectionViewCell>(s) || std::dynamic_pointer_cast<RefreshControl>(s)) continue;
+      if (kindCast<CollectionViewCell>(s) || kindCast<RefreshControl>(s)) continue;
       walk(s, depth);
     }
   }
@@ -742,21 +743,21 @@ class Writer {
   void collectItem(const std::shared_ptr<View>& v, std::vector<RowText>& texts, std::vector<std::shared_ptr<View>>& controls,
                    bool cell = true) {
     if (!inSight(*v, sight_)) return;
-    if ((std::dynamic_pointer_cast<Control>(v) && isPlainControlOrButton(*v)) || (!cell && hasOwnTap(*v) && !holdsElements(v))) {
+    if ((kindCast<Control>(v) && isPlainControlOrButton(*v)) || (!cell && hasOwnTap(*v) && !holdsElements(v))) {
       controls.push_back(v);
       return;
     }
     if (auto t = v->displayedText(); !t.empty()) texts.push_back({t, {}, nullptr});
     if (isAnimatingPicture(*v)) texts.push_back({kAnimating, {}, nullptr});
     std::shared_ptr<View> title;
-    if (auto b = std::dynamic_pointer_cast<Button>(v)) title = b->titleLabel();
+    if (auto b = kindCast<Button>(v)) title = b->titleLabel();
     for (const auto& s : v->subviews()) {
       if (s != title) collectItem(s, texts, controls, false);
     }
   }
 
   static bool isPlainControlOrButton(const View& v) {
-    auto* button = dynamic_cast<const Button*>(&v);
+    auto* button = kindCast<const Button>(&v);
     return (button && button->isUserInteractionEnabled() && button->actionCount(kAllEvents) > 0) || isPlainControl(v);
   }
 
@@ -786,8 +787,8 @@ class Writer {
   void wheelsIn(const std::shared_ptr<View>& content, int depth) {
     for (const auto& v : findViews<View>(content)) {
       if (!sight_.visible(*v)) continue;
-      if (auto picker = std::dynamic_pointer_cast<PickerView>(v)) pickerView(picker, depth);
-      else if (auto wheel = std::dynamic_pointer_cast<DatePicker>(v)) datePicker(wheel, depth);
+      if (auto picker = kindCast<PickerView>(v)) pickerView(picker, depth);
+      else if (auto wheel = kindCast<DatePicker>(v)) datePicker(wheel, depth);
     }
   }
 
@@ -811,7 +812,7 @@ ScreenText ScreenText::capture(Checks checks) {
   if (shown.screenView) Writer(out, sight).walk(shown.screenView, 0);
   // Under an alert, the screen named is the one it covers: the shown screen inside its containers.
   auto named = topViewController();
-  if (std::dynamic_pointer_cast<AlertController>(named) && shown.screen) named = shownScreen(shown.screen);
+  if (kindCast<AlertController>(named) && shown.screen) named = shownScreen(shown.screen);
   if (named && out.title.empty()) out.title = named->title();
   if (named && out.title.empty()) out.title = screenName(*named);
   const auto boxes = alertBoxAreas(*window);

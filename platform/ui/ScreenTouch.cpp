@@ -4,6 +4,7 @@
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/KindCast.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
@@ -31,7 +32,7 @@ std::shared_ptr<View> meant(const ScreenElement& e, const std::shared_ptr<View>&
 // The alert view or action sheet in front, drawn over the window from outside its tree; null when
 // none is, or an alert controller in the window is in front of them.
 std::shared_ptr<View> frontModalOutside() {
-  if (std::dynamic_pointer_cast<AlertController>(topViewController())) return nullptr;
+  if (kindCast<AlertController>(topViewController())) return nullptr;
   if (auto sheets = ActionSheet::visibleActionSheets(); !sheets.empty()) return sheets.back();
   if (auto alerts = AlertView::visibleAlertViews(); !alerts.empty()) return alerts.back();
   return nullptr;
@@ -44,7 +45,7 @@ bool within(const std::shared_ptr<View>& view, const View& around) { return view
 // around it, or beyond what any list around it can scroll into view.
 std::shared_ptr<ScrollView> listToScroll(const View& touched, const View& window, Point inWindow) {
   for (auto around = touched.superview(); around; around = around->superview()) {
-    auto list = std::dynamic_pointer_cast<ScrollView>(around);
+    auto list = kindCast<ScrollView>(around);
     if (!list) continue;
     const Point p = window.convertPoint(inWindow, list.get());
     if (list->bounds().contains(p)) continue;
@@ -136,7 +137,7 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
   if (!view) return nullptr;
   if (auto front = frontModalOutside()) {
     // An alert view's own fields are its, though they lie in no view's tree.
-    if (auto* alert = dynamic_cast<const AlertView*>(front.get())) {
+    if (auto* alert = kindCast<const AlertView>(front.get())) {
       for (long i = 0; i < 2; ++i) {
         if (auto field = alert->textFieldAtIndex(i); field && within(view, *field)) return nullptr;
       }
@@ -177,7 +178,7 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
   // too (one state of a strip of states, then the strip): the part beside the strip is what shows.
   // What lies in another window is placed in the element's window's coordinates, up to that
   // window's own view (a callout, not the whole window it lies in).
-  for (auto over = by; over && !touched->isDescendantOf(*over) && !std::dynamic_pointer_cast<Window>(over); over = over->superview()) {
+  for (auto over = by; over && !touched->isDescendantOf(*over) && !kindCast<Window>(over); over = over->superview()) {
     Rect area = over->convertRect(over->bounds(), nullptr);
     if (auto overWindow = over->window(); overWindow && overWindow != window) {
       const Point a = inKeyWindow(*overWindow, area.origin), b = inKeyWindow(*window, {0, 0});
@@ -203,7 +204,7 @@ Result<void> touchReaches(const ScreenElement& e) {
   if (!by) return success();
   const std::string name = "[" + (e.number > 0 ? std::to_string(e.number) + " " : std::string()) + e.label + "]";
   if (auto view = e.view.lock(); view && view->isDescendantOf(*by)) {
-    const bool window = std::dynamic_pointer_cast<Window>(by) != nullptr;
+    const bool window = kindCast<Window>(by) != nullptr;
     return Error(kErrorDomain, 2, name + " lies outside " + (window ? std::string("the window") : "the " + reading::className(*by) + " that holds it") +
                                       ", where no finger reaches it");
   }
@@ -213,8 +214,8 @@ Result<void> touchReaches(const ScreenElement& e) {
     if (auto top = topViewIn(*home, by)) by = top;
   }
   std::string what = reading::className(*by);
-  if (auto* alert = dynamic_cast<const AlertView*>(by.get())) what = "the alert \"" + alert->title() + "\"";
-  else if (auto* sheet = dynamic_cast<const ActionSheet*>(by.get())) what = "the action sheet \"" + sheet->title() + "\"";
+  if (auto* alert = kindCast<const AlertView>(by.get())) what = "the alert \"" + alert->title() + "\"";
+  else if (auto* sheet = kindCast<const ActionSheet>(by.get())) what = "the action sheet \"" + sheet->title() + "\"";
   else {
     // A button's title is both its own and its label's: each words once.
     auto texts = visibleTexts(by);
@@ -247,7 +248,7 @@ Result<void> withinReach(const std::shared_ptr<View>& view, const std::string& n
 Result<void> touchReaches(const std::shared_ptr<View>& view, const std::string& name) {
   MZ_TRY_VOID(withinReach(view, name));
   ScreenElement e;
-  e.kind = std::dynamic_pointer_cast<Control>(view) ? ScreenElement::Kind::Button : ScreenElement::Kind::Tappable;
+  e.kind = kindCast<Control>(view) ? ScreenElement::Kind::Button : ScreenElement::Kind::Tappable;
   e.label = name;
   e.view = view;
   return touchReaches(e);
@@ -270,7 +271,7 @@ std::shared_ptr<Control> backControl(const NavigationBar& bar) {
   // The left bar buttons lie left of the bar's middle, the right ones right of it.
   std::shared_ptr<Control> left;
   for (const auto& v : bar.subviews()) {
-    auto control = std::dynamic_pointer_cast<Control>(v);
+    auto control = kindCast<Control>(v);
     if (!control || !control->isVisibleInTree() || control->frame().midX() >= bar.bounds().midX()) continue;
     if (!left || control->frame().x() < left->frame().x()) left = control;
   }
@@ -288,7 +289,7 @@ std::shared_ptr<View> viewShowing(const BarButtonItem& item) {
         continue;
       }
       // The bar shows an item as a button of the item's words, picture and tag.
-      auto* button = dynamic_cast<const Button*>(v.get());
+      auto* button = kindCast<const Button>(v.get());
       if (button && button != bar->backButton().get() && button->titleForState(kStateNormal).value_or("") == item.title() &&
           button->imageForState(kStateNormal) == item.image() && button->tag() == item.tag()) {
         return v;

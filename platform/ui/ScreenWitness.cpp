@@ -15,6 +15,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/KindCast.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
@@ -130,13 +131,13 @@ class Witness {
     for (const auto& v : shown.over) read_.insert(v.get());
     if (shown.screenView) roots_.push_back(shown.screenView);
     for (const auto& v : shown.over) {
-      if (!dynamic_cast<const AlertView*>(v.get())) roots_.push_back(v);
+      if (!kindCast<const AlertView>(v.get())) roots_.push_back(v);
     }
     for (const auto& a : shown.alerts) read_.insert(a.get());
     for (const auto& sheet : shown.sheets) read_.insert(sheet.get());
     read_.insert(answers_.begin(), answers_.end());
     for (const auto* v : shown.aside) {
-      if (!dynamic_cast<const AlertView*>(v) && !dynamic_cast<const ActionSheet*>(v)) passing_.insert(v);
+      if (!kindCast<const AlertView>(v) && !kindCast<const ActionSheet>(v)) passing_.insert(v);
       else answers_.insert(v);
     }
   }
@@ -163,10 +164,10 @@ class Witness {
     if (!v) return nullptr;
     switch (e.kind) {
       case Kind::Row:
-        if (auto table = std::dynamic_pointer_cast<TableView>(v)) return table->cellForRow(e.indexPath);
+        if (auto table = kindCast<TableView>(v)) return table->cellForRow(e.indexPath);
         return nullptr;
       case Kind::Item:
-        if (auto grid = std::dynamic_pointer_cast<CollectionView>(v)) return grid->cellForItem(e.indexPath);
+        if (auto grid = kindCast<CollectionView>(v)) return grid->cellForItem(e.indexPath);
         return nullptr;
       case Kind::Segment:
       case Kind::Link:
@@ -205,7 +206,7 @@ class Witness {
 
   static bool insideTabBar(const View& view) {
     for (const View* v = &view; v; v = v->superview().get()) {
-      if (dynamic_cast<const TabBar*>(v)) return true;
+      if (kindCast<const TabBar>(v)) return true;
     }
     return false;
   }
@@ -248,8 +249,8 @@ class Witness {
   std::string nameOf(const Drawing::Paint& paint) const {
     if (!isLive(paint.owner)) return "an alert";
     for (const View* v = paint.owner; v; v = v->superview().get()) {
-      if (dynamic_cast<const NavigationBar*>(v) || dynamic_cast<const TabBar*>(v) || dynamic_cast<const AlertView*>(v) ||
-          dynamic_cast<const ActionSheet*>(v)) {
+      if (kindCast<const NavigationBar>(v) || kindCast<const TabBar>(v) || kindCast<const AlertView>(v) ||
+          kindCast<const ActionSheet>(v)) {
         return className(*v);
       }
     }
@@ -357,7 +358,7 @@ class Witness {
   // A control switched off is drawn faint on purpose, and the print says "(disabled)".
   static bool inDisabledControl(const View& view) {
     for (const View* v = &view; v; v = v->superview().get()) {
-      if (const auto* control = dynamic_cast<const Control*>(v); control && !control->isEnabled()) return true;
+      if (const auto* control = kindCast<const Control>(v); control && !control->isEnabled()) return true;
     }
     return false;
   }
@@ -434,12 +435,12 @@ class Witness {
   void controls() {
     for (const auto& [view, d] : drawing_.views) {
       if (!isLive(view)) continue;
-      const auto* control = dynamic_cast<const Control*>(view);
+      const auto* control = kindCast<const Control>(view);
       if (!control || !control->isEnabled() || !view->takesTouchesInTree() || !view->isVisibleInTree()) continue;
-      const bool acts = dynamic_cast<const TextField*>(view) || dynamic_cast<const Switch*>(view) ||
-                        dynamic_cast<const SegmentedControl*>(view) || control->actionCount(kAllEvents) > 0;
+      const bool acts = kindCast<const TextField>(view) || kindCast<const Switch>(view) ||
+                        kindCast<const SegmentedControl>(view) || control->actionCount(kAllEvents) > 0;
       // A list's pull-down answers `refresh`.
-      if (!acts || dynamic_cast<const RefreshControl*>(view) || numbered(*view) || sight_.underModal(*view) || inAlert(*view)) continue;
+      if (!acts || kindCast<const RefreshControl>(view) || numbered(*view) || sight_.underModal(*view) || inAlert(*view)) continue;
       // A control a box clips to less than a fingertip of its height (the foot of a row scrolled
       // past its list's top) is out of view, as what a bar leaves so little of is, unless its words
       // show.
@@ -464,9 +465,9 @@ class Witness {
   // switch, a segmented control), or a view with a tap, a press-and-hold or a stroke of its own.
   static bool acts(const View& v) {
     if (!v.isVisibleInTree() || !v.takesTouchesInTree()) return false;
-    if (const auto* control = dynamic_cast<const Control*>(&v)) {
-      if (!control->isEnabled() || dynamic_cast<const RefreshControl*>(&v)) return false;
-      if (dynamic_cast<const TextField*>(&v) || dynamic_cast<const Switch*>(&v) || dynamic_cast<const SegmentedControl*>(&v) ||
+    if (const auto* control = kindCast<const Control>(&v)) {
+      if (!control->isEnabled() || kindCast<const RefreshControl>(&v)) return false;
+      if (kindCast<const TextField>(&v) || kindCast<const Switch>(&v) || kindCast<const SegmentedControl>(&v) ||
           control->actionCount(kAllEvents) > 0) {
         return true;
       }
@@ -483,7 +484,7 @@ class Witness {
     for (auto up = view.superview(); up; up = up->superview()) {
       const Rect b = up->bounds();
       if (up.get() == &window_) return !r.intersection(b).isEmpty();
-      if (const auto* list = dynamic_cast<const ScrollView*>(up.get())) {
+      if (const auto* list = kindCast<const ScrollView>(up.get())) {
         const auto in = list->contentInset();
         const Size size = list->contentSize();
         const Rect content(-in.left, -in.top, std::max(size.width, b.width()) + in.left + in.right,
@@ -585,7 +586,7 @@ class Witness {
     if (!p.picture || !isLive(p.owner)) return false;
     if (reading::drawsChosenPicture(*p.owner)) return true;
     const auto up = p.owner->superview();
-    return up && dynamic_cast<const Button*>(up.get()) && reading::drawsChosenPicture(*up);
+    return up && kindCast<const Button>(up.get()) && reading::drawsChosenPicture(*up);
   }
 
   // Whether a view or one inside it drew a character in the picture.
@@ -621,7 +622,7 @@ class Witness {
   bool tickIn(const View& v) const {
     const auto* d = drawn(&v);
     if (!d) return false;
-    if (auto* cell = dynamic_cast<const TableViewCell*>(&v); cell && cell->accessoryType() == CellAccessory::Checkmark) return true;
+    if (auto* cell = kindCast<const TableViewCell>(&v); cell && cell->accessoryType() == CellAccessory::Checkmark) return true;
     for (auto i = d->begin; i < d->end; ++i) {
       const auto& p = drawing_.paints[i];
       if (!statedTick(p)) continue;
