@@ -237,6 +237,20 @@ void ScreenWalker::noteReached() {
       if (reached_.insert(cls).second) report_ << "reached: " << cls << " | (inside " << now.cls << ")\n";
     }
   }
+  // A screen whose view is laid into another's or over the window without its being a child there
+  // (a sheet of colours, a news list in a chat bubble) is reached when its view shows.
+  auto window = display::keyWindow();
+  if (!window) return;
+  std::vector<std::shared_ptr<platform::View>> views{window};
+  while (!views.empty()) {
+    auto v = views.back();
+    views.pop_back();
+    if (auto c = v->viewController(); c && c != window->rootViewController() && !standing(c) && v->isVisibleInTree()) {
+      const auto cls = display::reading::className(*c);
+      if (reached_.insert(cls).second) report_ << "reached: " << cls << " | (laid in " << now.cls << ")\n";
+    }
+    views.insert(views.end(), v->subviews().begin(), v->subviews().end());
+  }
 }
 
 std::string ScreenWalker::keyAt(const display::ScreenElement& e, int nth, int page) {
