@@ -1,11 +1,14 @@
 #include "program/MZProgram.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "app/MZAppIdentity.h"
 #include "platform/foundation/AppPaths.h"
@@ -247,22 +250,33 @@ void MZProgram::readLines(std::istream& in, InputLines& lines) {
   lines.end();
 }
 
+namespace {
+std::atomic<std::size_t> gScreenReadings{0};
+}  // namespace
+
+std::size_t MZProgram::screenReadings() { return gScreenReadings.load(); }
+
 bool MZProgram::awaitLineOrChange(InputLines& input) {
   auto& loop = platform::RunLoop::main();
   const auto look = [] {
+    ++gScreenReadings;
     auto screen = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Off);
     return screen.title + "\n" + screen.text();
   };
   const std::string shown = look();
   auto seen = platform::screen::screenDigest();
+  // The digests of view states known to read as `shown`: a state the views come back to (a banner's
+  // next turn to a picture it showed) is not read again. The digest stands for the reading either
+  // way; a turn that left every view as it was is the one-state case.
+  std::vector<std::uint64_t> same{seen};
   while (!input.ready()) {
     if (loop.runOnce(kLongestSleep) == 0) continue;
-    // The screen is read again only when a view changed: a turn that left them all as they were
-    // (a heartbeat, an animation's end) costs a walk of the views.
     const auto now = platform::screen::screenDigest();
     if (now == seen) continue;
     seen = now;
+    if (std::find(same.begin(), same.end(), now) != same.end()) continue;
     if (look() != shown) return true;
+    if (same.size() < kRememberedStates) same.push_back(now);
   }
   return false;
 }

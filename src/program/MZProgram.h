@@ -94,9 +94,14 @@ class MZProgram {
   // Between commands: the main loop sleeps until it has work (a line, a post, a timer) and runs it;
   // answers true as soon as what it ran changed the screen (to be settled and shown again), false
   // once a line waits. Work that leaves every view as it was (a heartbeat) costs a walk of the
-  // views (`screenDigest`), and the screen is read again only when one changed.
+  // views (`screenDigest`), and the screen is read again only when they reached a state not seen
+  // since the screen was shown: a banner turning through its pictures reads each place once.
   static bool awaitLineOrChange(InputLines& input);
   static constexpr std::chrono::milliseconds kLongestSleep{std::chrono::hours(1)};
+  // States of the views remembered while waiting, each read to the words shown.
+  static constexpr std::size_t kRememberedStates = 32;
+  // How many times the waits have read the screen, for the tests of the idle loop.
+  static std::size_t screenReadings();
 
   static int runInteractive(std::istream& in, const std::optional<std::filesystem::path>& pngFolder, std::ostream& out,
                             std::ostream& err);

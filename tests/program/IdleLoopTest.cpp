@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -127,6 +128,48 @@ TEST(IdleLoop, BetweenCommandsTheProgramSleepsUntilALineOrAChangeComes) {
     other.join();
     EXPECT_EQ(loop.idleCounts().sleeps - before, c.sleeps);
     EXPECT_EQ(input.ready(), !c.change);
+  }
+}
+
+// A banner turning through its pictures changes the views without changing the words: each place
+// it shows is read once, and a place it comes back to costs a walk of the views and no reading.
+TEST(IdleLoop, AStateTheViewsComeBackToIsNotReadAgain) {
+  auto& loop = platform::RunLoop::main();
+  loop.reset(std::make_shared<platform::SystemClock>());
+  auto root = std::make_shared<platform::ViewController>();
+  auto label = std::make_shared<platform::Label>(platform::Rect(20, 100, 200, 30));
+  label->setText("店铺");
+  auto slide = std::make_shared<platform::View>(platform::Rect(0, 200, 40, 40));
+  root->view()->addSubview(label);
+  root->view()->addSubview(slide);
+  const auto window = mztest::ui::showInWindow(root);
+
+  constexpr int kTurns = 12;
+  struct Case {
+    const char* name;
+    int places;            // the places the slide turns through, back to the first
+    std::size_t readings;  // the screen read when shown, then once a new place
+  };
+  for (const auto& c : {Case{"back and forth between two places", 2, 2}, Case{"round three places", 3, 3},
+                        Case{"a new place every turn", kTurns + 1, kTurns + 1}}) {
+    SCOPED_TRACE(c.name);
+    MZProgram::InputLines input;
+    slide->setFrame(platform::Rect(0, 200, 40, 40));
+    const std::size_t before = MZProgram::screenReadings();
+    int turn = 0;
+    std::function<void()> next = [&] {
+      ++turn;
+      slide->setFrame(platform::Rect(10.0 * (turn % c.places), 200, 40, 40));
+      if (turn < kTurns) {
+        loop.schedule(std::chrono::milliseconds(2), next);
+      } else {
+        loop.post([&] { input.push("tap 1"); });
+      }
+    };
+    loop.schedule(std::chrono::milliseconds(2), next);
+    EXPECT_FALSE(MZProgram::awaitLineOrChange(input));
+    EXPECT_EQ(turn, kTurns);
+    EXPECT_EQ(MZProgram::screenReadings() - before, c.readings);
   }
 }
 
