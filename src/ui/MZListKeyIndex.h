@@ -27,22 +27,15 @@ class MZListKeyIndex {
 
   void clear() { runs_.clear(); }
 
-  // Holds the keys of items listed from place `first` on, repeated keys among them included.
-  void add(std::span<const std::uint32_t> hashes, std::size_t first) {
-    auto run = entriesOf(hashes);
-    if (first != 0) {
-      for (auto& entry : run) entry += first;
-    }
-    push(std::move(run));
-  }
-
   // A page that the list appends from place `first` on, each item whose key is not held yet: answers
   // the page's items not taken (their key held, or taken before them on the page), in order, and
-  // holds the keys of the others at the places they take.
+  // holds the keys of the others at the places they take. `listed`: the hashes of the items at places
+  // before `first`, when the index holds none of them (it is clear): sorted with the page's as one
+  // run, which is then the index, rather than sorted apart and merged.
   template <class Listed, class Earlier>
   std::vector<std::uint32_t> take(std::span<const std::uint32_t> hashes, std::size_t first,
-                                  Same<Listed, Earlier> same) {
-    auto page = entriesOf(hashes);
+                                  Same<Listed, Earlier> same, std::span<const std::uint32_t> listed = {}) {
+    auto page = entriesOf(listed, hashes, first);
     // Where a page's hash meets a held one: (the page's sorted entry, the held item's place).
     std::vector<std::pair<std::uint32_t, std::uint32_t>> meets;
     for (const auto& run : runs_) {
@@ -55,7 +48,7 @@ class MZListKeyIndex {
     if (runs_.size() > 1) std::sort(meets.begin(), meets.end());
     // The page in its sorted order: an item alone with its hash and meeting none held is taken at
     // once; only items that share their hash are told apart by their keys, the first of a key taken
-    // (the sort keeps the page's order within a hash).
+    // (the sort keeps the places' order within a hash, the listed ones first).
     std::vector<std::uint32_t> copies;
     std::size_t met = 0;
     for (std::size_t at = 0; at < page.size();) {
@@ -69,13 +62,16 @@ class MZListKeyIndex {
         continue;
       }
       for (std::size_t g = at; g < end; ++g) {
-        const std::uint32_t item = placeOf(page[g]);
+        if (placeOf(page[g]) < first) continue;  // listed
+        const std::uint32_t item = placeOf(page[g]) - static_cast<std::uint32_t>(first);
         bool repeated = false;
         for (std::size_t m = meetsFrom; !repeated && m < met; ++m) {
           repeated = meets[m].first == at && same.listed(meets[m].second, item);
         }
         for (std::size_t j = at; !repeated && j < g; ++j) {
-          repeated = page[j] != kDropped && same.earlier(placeOf(page[j]), item);
+          if (page[j] == kDropped) continue;
+          const std::uint32_t place = placeOf(page[j]);
+          repeated = place < first ? same.listed(place, item) : same.earlier(place - static_cast<std::uint32_t>(first), item);
         }
         if (repeated) {
           copies.push_back(item);
@@ -93,10 +89,12 @@ class MZListKeyIndex {
         while (c < copies.size() && copies[c] < i) ++c;
         copiesBefore[i] = static_cast<std::uint32_t>(c);
       }
-      for (auto& entry : page) entry -= copiesBefore[placeOf(entry)];
-    }
-    if (first != 0) {
-      for (auto& entry : page) entry += first;
+      // Listed entries and the page's lie mixed in hash order: which one comes cannot be foreseen, so
+      // a listed one subtracts nothing rather than branching.
+      for (auto& entry : page) {
+        const std::uint32_t onPage = placeOf(entry) >= first;
+        entry -= onPage * copiesBefore[onPage * (placeOf(entry) - first)];
+      }
     }
     push(std::move(page));
     return copies;
@@ -106,17 +104,21 @@ class MZListKeyIndex {
   static constexpr std::uint64_t kDropped = ~std::uint64_t{0};
   static std::uint32_t placeOf(std::uint64_t entry) { return static_cast<std::uint32_t>(entry); }
 
-  // A page's entries, hash above place, sorted by hash; equal hashes stay in the page's order.
-  std::vector<std::uint64_t> entriesOf(std::span<const std::uint32_t> hashes) {
+  // The entries of the items listed (places from 0) and of a page (places from `first`), hash above
+  // place, sorted by hash; equal hashes stay in the places' order.
+  std::vector<std::uint64_t> entriesOf(std::span<const std::uint32_t> listed, std::span<const std::uint32_t> page,
+                                       std::size_t first) {
+    const std::size_t n = listed.size() + page.size();
     std::vector<std::uint64_t> entries;
-    entries.reserve(hashes.size());
-    if (hashes.size() < kSortedAlone) {
-      for (std::size_t i = 0; i < hashes.size(); ++i) entries.push_back((std::uint64_t{hashes[i]} << 32) | i);
+    entries.reserve(n);
+    if (n < kSortedAlone) {
+      for (std::size_t i = 0; i < listed.size(); ++i) entries.push_back((std::uint64_t{listed[i]} << 32) | i);
+      for (std::size_t i = 0; i < page.size(); ++i) entries.push_back((std::uint64_t{page[i]} << 32) | (first + i));
       std::sort(entries.begin(), entries.end());  // places differ, so this is the same order
-    } else if (hashes.size() < kWideDigits) {
-      sortByHash<8>(hashes, entries);
+    } else if (n < kWideDigits) {
+      sortByHash<8>(listed, page, first, entries);
     } else {
-      sortByHash<11>(hashes, entries);
+      sortByHash<11>(listed, page, first, entries);
     }
     return entries;
   }
@@ -129,24 +131,29 @@ class MZListKeyIndex {
   // writes a run for each digit into another, a cost a key that does not grow with the page. Stable,
   // so places stay in order within a hash. The digits are counted as the entries are made.
   template <int Bits>
-  void sortByHash(std::span<const std::uint32_t> hashes, std::vector<std::uint64_t>& entries) {
+  void sortByHash(std::span<const std::uint32_t> listed, std::span<const std::uint32_t> page, std::size_t first,
+                  std::vector<std::uint64_t>& entries) {
     constexpr int kPasses = (32 + Bits - 1) / Bits;
     constexpr std::uint64_t kDigit = (std::uint64_t{1} << Bits) - 1;
-    const std::size_t n = hashes.size();
+    const std::size_t n = listed.size() + page.size();
     std::array<std::array<std::uint32_t, std::size_t{1} << Bits>, kPasses> counts{};
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint64_t hash = hashes[i];
-      entries.push_back((hash << 32) | i);
-      for (int pass = 0; pass < kPasses; ++pass) ++counts[static_cast<std::size_t>(pass)][(hash >> (Bits * pass)) & kDigit];
-    }
+    const auto count = [&](std::span<const std::uint32_t> hashes, std::size_t from) {
+      for (std::size_t i = 0; i < hashes.size(); ++i) {
+        const std::uint64_t hash = hashes[i];
+        entries.push_back((hash << 32) | (from + i));
+        for (int pass = 0; pass < kPasses; ++pass) ++counts[static_cast<std::size_t>(pass)][(hash >> (Bits * pass)) & kDigit];
+      }
+    };
+    count(listed, 0);
+    count(page, first);
     for (int pass = 0; pass < kPasses; ++pass) {
       const int shift = 32 + Bits * pass;
-      auto& count = counts[static_cast<std::size_t>(pass)];
-      if (count[(entries[0] >> shift) & kDigit] == n) continue;  // one digit for all: already in order
+      auto& starts = counts[static_cast<std::size_t>(pass)];
+      if (starts[(entries[0] >> shift) & kDigit] == n) continue;  // one digit for all: already in order
       std::uint32_t sum = 0;
-      for (auto& c : count) sum += std::exchange(c, sum);
+      for (auto& c : starts) sum += std::exchange(c, sum);
       std::uint64_t* const to = scratchFor(n);
-      for (std::size_t i = 0; i < n; ++i) to[count[(entries[i] >> shift) & kDigit]++] = entries[i];
+      for (std::size_t i = 0; i < n; ++i) to[starts[(entries[i] >> shift) & kDigit]++] = entries[i];
       entries.swap(scratch_);
       entries.resize(n);  // the scratch may have been longer
     }

@@ -291,15 +291,16 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
       items_.insert(items_.end(), std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
       return got.size();
     }
+    // The index made again with the page when the items listed were replaced since.
+    Keys listed;
     if (!keysKept_) {
       keyIndex_.clear();
-      if (listedKeys_.size() != items_.size()) listedKeys_ = hashesOf(items_);
-      keyIndex_.add(listedKeys_, 0);
+      listed = listedKeys_.size() == items_.size() ? std::move(listedKeys_) : hashesOf(items_);
       listedKeys_ = {};
       keysKept_ = true;
     }
     const auto hashes = keys.size() == got.size() ? std::move(keys) : hashesOf(got);
-    const auto copies = keyIndex_.take(hashes, before, sameKeys(items_, got));
+    const auto copies = keyIndex_.take(hashes, before, sameKeys(items_, got), listed);
     items_.reserve(before + got.size() - copies.size());
     for (std::size_t i = 0, c = 0; i < got.size(); ++i) {
       if (c < copies.size() && copies[c] == i) {
