@@ -20,7 +20,6 @@
 #include "platform/foundation/MainLoopCheck.h"
 #include "platform/foundation/Result.h"
 #include "ui/MZListKeyHash.h"
-#include "ui/MZListKeyIndex.h"
 
 // What a list screen shows besides its rows.
 enum class MZListState {
@@ -263,22 +262,15 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   Items unique(Items got, Keys keys = {}) {
     forgetKeys();
     if (!source_.key) return got;
-    keyIndex_.clear();
-    const auto hashes = keys.size() == got.size() ? std::move(keys) : hashesOf(got);
-    const auto copies = keyIndex_.take(hashes, 0, sameKeys(got, got));
-    keysKept_ = true;
-    if (copies.empty()) return got;  // the usual page: no item moves
-    // Compacted in place, each kept item moved up over the copies before it.
+    clearKeys(got.size());
+    // Compacted in place: a page without repeated keys, the usual one, moves no item.
     std::size_t kept = 0;
-    for (std::size_t i = 0, c = 0; i < got.size(); ++i) {
-      if (c < copies.size() && copies[c] == i) {
-        ++c;
-        continue;
-      }
+    takeKeys(got, std::move(keys), got, [&] { return kept; }, [&](std::size_t i) {
       if (kept != i) got[kept] = std::move(got[i]);
       ++kept;
-    }
+    });
     got.erase(got.begin() + static_cast<std::ptrdiff_t>(kept), got.end());
+    keysKept_ = true;
     return got;
   }
 
@@ -291,45 +283,87 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
       items_.insert(items_.end(), std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
       return got.size();
     }
-    // The index made again with the page when the items listed were replaced since.
-    Keys listed;
     if (!keysKept_) {
-      keyIndex_.clear();
-      listed = listedKeys_.size() == items_.size() ? std::move(listedKeys_) : hashesOf(items_);
+      clearKeys(items_.size() + got.size());
+      const auto hashes = listedKeys_.size() == items_.size() ? std::move(listedKeys_) : hashesOf(items_);
       listedKeys_ = {};
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        prefetchSlot(hashes, i);
+        taken(hashes[i], items_[i], items_, i);
+      }
       keysKept_ = true;
     }
-    const auto hashes = keys.size() == got.size() ? std::move(keys) : hashesOf(got);
-    const auto copies = keyIndex_.take(hashes, before, sameKeys(items_, got), listed);
-    items_.reserve(before + got.size() - copies.size());
-    for (std::size_t i = 0, c = 0; i < got.size(); ++i) {
-      if (c < copies.size() && copies[c] == i) {
-        ++c;
-        continue;
-      }
-      items_.push_back(std::move(got[i]));
-    }
+    items_.reserve(items_.size() + got.size());
+    takeKeys(got, std::move(keys), items_, [&] { return items_.size(); },
+             [&](std::size_t i) { items_.push_back(std::move(got[i])); });
     return items_.size() - before;
   }
 
+  // The keys taken are slots of one flat table, each the key's hash (32 bits) and its item's place
+  // plus one (32 bits), at most half full: a key costs a probe or two and no allocation however
+  // long the list, and is made again from its item only when the hashes agree. A page's keys are
+  // hashed first and each slot fetched a few probes ahead: a long list's slots lie far apart.
+  static constexpr std::size_t kProbesAhead = 8;
   std::vector<std::uint32_t> hashesOf(const Items& items) const {
     std::vector<std::uint32_t> hashes;
     hashes.reserve(items.size());
     for (const auto& item : items) hashes.push_back(MZListKeyHash(source_.key(item)));
     return hashes;
   }
-  // Two items whose hashes agree have one key only if their keys do: the only place keys are read
-  // when the items came with their hashes.
-  auto sameKeys(const Items& listed, const Items& page) const {
-    const auto& key = source_.key;
-    return MZListKeyIndex::Same{
-        [&](std::uint32_t place, std::uint32_t i) { return key(listed[place]) == key(page[i]); },
-        [&](std::uint32_t j, std::uint32_t i) { return key(page[j]) == key(page[i]); }};
+  void prefetchSlot(const std::vector<std::uint32_t>& hashes, std::size_t i) const {
+    if (i + kProbesAhead < hashes.size())
+      __builtin_prefetch(&keySlots_[hashes[i + kProbesAhead] & (keySlots_.size() - 1)]);
   }
-  // The index no longer answers for `items_`, nor do hashes given with items before.
+  // The table no longer answers for `items_`, nor do hashes given with items before.
   void forgetKeys() {
     keysKept_ = false;
     listedKeys_ = {};
+  }
+  void clearKeys(std::size_t expected) {
+    keySlots_.assign(slotsFor(expected), 0);
+    keyCount_ = 0;
+  }
+  static std::size_t slotsFor(std::size_t keys) {
+    std::size_t size = 16;
+    while (size < keys * 2) size *= 2;
+    return size;
+  }
+  // Takes the keys of `items` in turn; `keep(i)` puts `items[i]`, whose key was not taken, at the
+  // place `next()` of `list`, the list the keys' places point into (`items` itself when it is
+  // compacted in place: the places before `next()` are then final).
+  // `carried` are the hashes the page came with, used when there is one an item.
+  template <class Next, class Keep>
+  void takeKeys(const Items& items, Keys carried, const Items& list, Next next, Keep keep) {
+    if (slotsFor(keyCount_ + items.size()) > keySlots_.size()) growKeys(slotsFor(keyCount_ + items.size()));
+    const auto hashes = carried.size() == items.size() ? std::move(carried) : hashesOf(items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      prefetchSlot(hashes, i);
+      if (!taken(hashes[i], items[i], list, next())) keep(i);
+    }
+  }
+  // Whether an item of `list` has the key of `item` (of that hash); if none has, the key is taken
+  // for `list[place]`.
+  bool taken(std::uint32_t hash, const Item& item, const Items& list, std::size_t place) {
+    const std::size_t mask = keySlots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const std::uint64_t slot = keySlots_[at];
+      if (slot == 0) {
+        keySlots_[at] = (std::uint64_t{hash} << 32) | (place + 1);
+        ++keyCount_;
+        return false;
+      }
+      if ((slot >> 32) == hash && source_.key(list[(slot & 0xffffffffu) - 1]) == source_.key(item)) return true;
+    }
+  }
+  void growKeys(std::size_t size) {
+    std::vector<std::uint64_t> old = std::exchange(keySlots_, std::vector<std::uint64_t>(size, 0));
+    const std::size_t mask = size - 1;
+    for (const std::uint64_t slot : old) {
+      if (slot == 0) continue;
+      std::size_t at = (slot >> 32) & mask;
+      while (keySlots_[at] != 0) at = (at + 1) & mask;
+      keySlots_[at] = slot;
+    }
   }
 
   // `request` is what was asked, `page` the page the list has reached with this answer.
@@ -379,7 +413,8 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   MZListState state_ = MZListState::Loading;
   Items items_;
   // The keys of `items_` while `keysKept_`: a later page tests each of its items once.
-  MZListKeyIndex keyIndex_;
+  std::vector<std::uint64_t> keySlots_;
+  std::size_t keyCount_ = 0;
   bool keysKept_ = false;
   // The hashes `items_` were set with while the table is not made: one an item, or none.
   Keys listedKeys_;
