@@ -27,7 +27,12 @@ using Loader = MZListLoader<Row, std::monostate>;
 using Clock = std::chrono::steady_clock;
 constexpr std::int32_t kNewest = 1767225600;
 
-// A reply's entries as the chat service reads them: `count` conversations from `first`.
+// A reply's entries as the chat service reads them: `count` conversations from `first`. Each
+// iteration's buyers are others than the last one's (conversation i is buyer (i * 2654435761 +
+// round) mod 10^6, one buyer a conversation, as long a uid as before): a page of the same keys
+// taken thousands of times over lets the branch predictor learn the list's every turn on the
+// shorter pages, which no list taking a new page ever sees.
+long round = 0;
 std::vector<MZUserMessageModel> entries(long first, long count) {
   std::vector<MZUserMessageModel> out;
   out.reserve(static_cast<std::size_t>(count));
@@ -35,7 +40,7 @@ std::vector<MZUserMessageModel> entries(long first, long count) {
     MZUserMessageModel m;
     m.m_id = 500 + i;
     m.fans_id = static_cast<std::int32_t>(i + 1);
-    m.uid = "buyer-" + std::to_string(i);
+    m.uid = "buyer-" + std::to_string((i * 2654435761L + round) % 1000000);
     m.buyer_id = static_cast<std::int32_t>(8000 + i);
     m.fans_type = 1;
     m.message_unread_count = static_cast<std::int32_t>(i % 3);
@@ -120,6 +125,7 @@ void FirstPage(benchmark::State& state) {
   const long count = state.range(0);
   double taken = 0, reference = 0;
   for (auto _ : state) {
+    ++round;
     auto page = entries(0, count);
     List list;
     list.loader->load();
@@ -148,6 +154,7 @@ void LaterPage(benchmark::State& state) {
   const long count = state.range(0);
   double taken = 0, reference = 0;
   for (auto _ : state) {
+    ++round;
     auto later = entries(count, count);
     List list;
     list.loader->load();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <map>
+#include <random>
+#include <set>
 
 #include "ui/MZListLoader.h"
 
@@ -400,6 +404,16 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
       {"a later page after a stored copy the answer replaced",
        {{Step::Stored, {"1:a", "2:a"}}, {Step::First, {"3:a", "4:a"}}, {Step::Later, {"1:b", "3:b", "5:a"}}},
        {"3:a", "4:a", "1:b", "5:a"}},
+      {"a page of copies after a page of copies",
+       {{Step::First, {"1:a", "1:b", "2:a", "1:c", "2:b", "3:a"}},
+        {Step::Later, {"4:a", "4:b", "3:b", "5:a", "4:c", "5:b", "2:c", "6:a"}}},
+       {"1:a", "2:a", "3:a", "4:a", "5:a", "6:a"}},
+      {"rows erased and set again, then a later page",
+       {{Step::First, {"1:a", "2:a", "3:a"}},
+        {Step::Later, {"4:a", "5:a"}},
+        {Step::Set, {"1:a", "3:a", "5:a"}},
+        {Step::Later, {"2:b", "4:b", "3:b", "6:a", "2:c"}}},
+       {"1:a", "3:a", "5:a", "2:b", "4:b", "6:a"}},
       {"page 1 again, then a later page",
        {{Step::First, {"1:a", "2:a"}},
         {Step::Later, {"3:a"}},
@@ -408,17 +422,22 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
        {"2:b", "3:b", "1:c", "4:a"}},
   };
   // A page, a stored copy and rows a screen sets may carry their keys' hashes; any carrying a hash
-  // too few is hashed by the list instead.
-  enum class Carried { None, Hashes, OneTooFew };
+  // too few is hashed by the list instead. `OneHash`: every key carries the same hash, so only the
+  // keys themselves tell copies from distinct items (rows set bare are hashed by the list, which
+  // would not agree with it, so those cases are not run with it).
+  enum class Carried { None, Hashes, OneTooFew, OneHash };
   const auto keyOf = [](const std::string& item) { return item.substr(0, item.find(':')); };
   const auto page = [&](const std::vector<std::string>& items, Carried carried) {
     Versioned::Page page{items, true};
     if (carried == Carried::None) return page;
-    for (const auto& item : items) page.keys.push_back(MZListKeyHash(keyOf(item)));
+    for (const auto& item : items) page.keys.push_back(carried == Carried::OneHash ? 7u : MZListKeyHash(keyOf(item)));
     if (carried == Carried::OneTooFew) page.keys.pop_back();
     return page;
   };
-  for (const auto& c : cases) for (const Carried carried : {Carried::None, Carried::Hashes, Carried::OneTooFew}) {
+  for (const auto& c : cases) for (const Carried carried : {Carried::None, Carried::Hashes, Carried::OneTooFew, Carried::OneHash}) {
+    if (carried == Carried::OneHash &&
+        std::any_of(c.steps.begin(), c.steps.end(), [](const auto& step) { return step.first == Step::SetBare; }))
+      continue;
     SCOPED_TRACE(std::string(c.name) + ", carried " + std::to_string(static_cast<int>(carried)));
     std::deque<std::pair<Versioned::CachedSink, platform::Completion<Versioned::PageReply>>> pending;
     Versioned::Source source;
@@ -529,6 +548,85 @@ TEST(PagedListLoader, ALongListKeepsEveryDistinctKeyOnce) {
   loader->loadMore();
   answer(later);
   EXPECT_EQ(loader->items(), range(0, 200000));
+}
+
+// Random pages, stored copies and rows a screen sets (rows erased, or set whole again) against a
+// model of what the list must hold, with pages short and long beside a long list. Hashes are carried
+// on every road: the real ones, or a hash shared by a fifth of the keys, so most items meet others of
+// their hash and only their keys tell them apart.
+TEST(PagedListLoader, RandomPagesKeepTheFirstOfEachKeyAsAModelDoes) {
+  const auto keyOf = [](const std::string& item) { return item.substr(0, item.find(':')); };
+  for (const bool fewHashes : {false, true}) {
+    const auto seed = std::random_device{}();
+    SCOPED_TRACE("few hashes " + std::to_string(fewHashes) + ", seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    std::deque<std::pair<Versioned::CachedSink, platform::Completion<Versioned::PageReply>>> pending;
+    Versioned::Source source;
+    source.key = keyOf;
+    source.pagedFetch = [&pending](const MZListRequest&, Versioned::CachedSink cached,
+                                   platform::Completion<Versioned::PageReply> done) {
+      pending.emplace_back(std::move(cached), std::move(done));
+    };
+    auto loader = Versioned::make(std::move(source));
+    const auto hashOf = [&](const std::string& item) {
+      const auto hash = MZListKeyHash(keyOf(item));
+      return fewHashes ? hash % 5 : hash;
+    };
+    int version = 0;
+    // Keys from a range a few times a page's length, so pages repeat keys listed and their own.
+    const auto makePage = [&] {
+      const std::size_t length = below(8) == 0 ? 200 + below(300) : 1 + below(40);
+      Versioned::Page page{{}, true};
+      for (std::size_t i = 0; i < length; ++i) {
+        page.items.push_back(std::to_string(below(600)) + ":" + std::to_string(++version));
+        page.keys.push_back(hashOf(page.items.back()));
+      }
+      return page;
+    };
+    // What the list must show: the first item of each key, in order.
+    const auto firstOfEachKey = [&](const std::vector<std::string>& items, std::vector<std::string> listed) {
+      std::set<std::string> keys;
+      for (const auto& item : listed) keys.insert(keyOf(item));
+      for (const auto& item : items) {
+        if (keys.insert(keyOf(item)).second) listed.push_back(item);
+      }
+      return listed;
+    };
+    std::vector<std::string> model;
+    for (int step = 0; step < 300; ++step) {
+      const std::size_t choice = model.empty() ? 0 : below(10);
+      if (choice == 0) {  // page 1, after its stored copy now and then
+        loader->refresh();
+        if (below(3) == 0) {
+          auto stored = makePage();
+          pending.back().first(stored.items, stored.keys);
+          ASSERT_EQ(loader->items(), firstOfEachKey(stored.items, {})) << "step " << step;
+        }
+        auto page = makePage();
+        model = firstOfEachKey(page.items, {});
+        pending.back().second(std::move(page));
+        pending.clear();
+      } else if (choice <= 7) {
+        loader->loadMore();
+        ASSERT_EQ(pending.size(), 1u) << "step " << step;
+        auto page = makePage();
+        model = firstOfEachKey(page.items, model);
+        pending.back().second(std::move(page));
+        pending.clear();
+      } else {  // the screen erases rows, or sets them again as they are
+        if (choice == 8) {
+          for (std::size_t n = 1 + below(1 + model.size() / 4); n > 0 && model.size() > 1; --n) {
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(below(model.size())));
+          }
+        }
+        Versioned::Keys keys;
+        for (const auto& item : model) keys.push_back(hashOf(item));
+        loader->setItems(model, std::move(keys));
+      }
+      ASSERT_EQ(loader->items(), model) << "step " << step;
+    }
+  }
 }
 
 }  // namespace
