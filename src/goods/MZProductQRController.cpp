@@ -103,6 +103,7 @@ void MZProductQRController::loadView() {
 
 void MZProductQRController::viewDidLoad() {
   MZQRBaseViewController::viewDidLoad();
+  setTitle(kTitle);
   initalize();
 }
 

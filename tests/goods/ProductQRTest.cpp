@@ -6,6 +6,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/goods/GoodsTestSupport.h"
 #include "tests/support/qr/QrReader.h"
 #include "tests/support/ui/FakeImageLoader.h"
@@ -77,6 +78,16 @@ TEST_F(ProductQRTest, TheCardShowsTheItemAndBothFormsCarryItsAddress) {
     ui::tapBack(*nav);
     settle();
   }
+}
+
+// The bar names the screen by the share sheet's entry that opens it, as a person reads it there.
+TEST_F(ProductQRTest, TheBarNamesTheScreen) {
+  open();
+  images->finish(kPicture, picture(100, 100));
+  settle();
+  const auto shown = platform::screen::ScreenText::capture();
+  EXPECT_EQ(shown.title, "商品二维码");
+  EXPECT_NE(shown.text().find("<< 商品二维码 >>"), std::string::npos) << shown.text();
 }
 
 TEST_F(ProductQRTest, TheCardFitsTheGoodsPicture) {
