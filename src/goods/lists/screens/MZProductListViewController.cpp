@@ -183,7 +183,9 @@ void MZProductListViewController::followItemChange(const MZProductDataManager::I
 
 double MZProductListViewController::listHeight() const {
   const auto screen = platform::Screen::main().bounds();
-  return screen.height() - bottomSpace_ - kTopArea - topSpace_ - kNavigationBar - kStatusBar;
+  // While a search hides the bar, only the status bar's strip lies above the field.
+  const double above = searchShift_ > 0 ? searchShift_ : kNavigationBar + kStatusBar;
+  return screen.height() - bottomSpace_ - kTopArea - topSpace_ - above;
 }
 
 void MZProductListViewController::initTable() {

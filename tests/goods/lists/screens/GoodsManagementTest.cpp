@@ -190,8 +190,9 @@ TEST_F(GoodsManagement, TheSearchFieldScrolledAwayIsNotLeftUnderTheBar) {
   EXPECT_GE(ui::windowTop(*screen->searchBar()), ui::windowBottom(*navigation->navigationBar()));
 }
 
-// A search hides the navigation bar: the field moves down out of the status bar's strip, and the
-// results scrolled pass under the field and its 取消, never over them.
+// A search hides the navigation bar: the field moves down out of the status bar's strip, the lists
+// still reach the add bar, and the results scrolled pass under the field and its 取消, never over
+// them.
 TEST_F(GoodsManagement, TheSearchLiesBelowTheStatusBarAndItsResultsPassUnderTheField) {
   http->on("POST", onSale()).json(goodsPage(1, 2));
   http->on("POST", search()).json(goodsPage(100, 20));
@@ -200,6 +201,10 @@ TEST_F(GoodsManagement, TheSearchLiesBelowTheStatusBarAndItsResultsPassUnderTheF
   ASSERT_GT(statusBar, 0);
   auto field = screen->searchBar()->textField();
   ASSERT_TRUE(ui::type(*field, "tea"));
+  mztest::settle();
+  // While the words are typed the lists fill the screen down to the add bar, no blank band above it.
+  EXPECT_GE(ui::windowTop(*screen->searchBar()), statusBar);
+  EXPECT_EQ(ui::windowBottom(*list()->tableView()), ui::windowTop(*screen->addProductView()));
   ASSERT_TRUE(ui::pressReturn(*field));
   mztest::settle();
   ASSERT_TRUE(navigation->isNavigationBarHidden());
