@@ -618,6 +618,19 @@ std::optional<std::string> checkItem(const json& item, const std::string& shop) 
   for (const char* key : {"skus", "item_imgs", "tag_ids"}) {
     if (!item.value(key, json()).is_array()) return where + " needs a list \"" + key + "\"";
   }
+  // The platform keeps an item's price at its lowest SKU price (the client sends it so), and the
+  // goods lists show that price: a sample item priced otherwise shows a figure no real shop does.
+  std::optional<double> lowest;
+  for (const auto& sku : item["skus"]) {
+    auto skuPrice = price(textAt(sku, "price"));
+    if (!skuPrice) return where + " has a SKU without a price";
+    if (!lowest || *skuPrice < *lowest) lowest = skuPrice;
+  }
+  const auto itemPrice = price(textAt(item, "price"));
+  if (lowest && (!itemPrice || money(*itemPrice) != money(*lowest))) {
+    return where + " (" + std::to_string(item["num_iid"].get<std::int64_t>()) + ") is priced " + textAt(item, "price") +
+           ", not its lowest SKU price " + money(*lowest);
+  }
   return std::nullopt;
 }
 

@@ -81,6 +81,12 @@ void MZProductQRController::loadView() {
   plain->setText("二维码");
   plain->setTag(1);
   plain->setTextAlignment(platform::TextAlignment::Center);
+  // The card shows first: its label is marked as the chosen one, as the base marks a label tapped.
+  card->setTextColor(platform::Color::rgb255(255, 80, 80));
+  card->setAccessibilitySelected(true);
+  plain->setTextColor(platform::Color::rgb255(102, 102, 102));
+  kindLine_ = std::make_shared<platform::View>(Rect(0, 42, width / 2, 2));
+  kindLine_->setBackgroundColor(platform::Color::rgb255(255, 80, 80));
   containerImageView = std::make_shared<platform::ImageView>(Rect(15, 59, width - 30, kContainerHeight));
   auto big = std::make_shared<platform::ImageView>(Rect(15, 59, width - 30, width - 30));
   big->setHidden(true);
@@ -88,8 +94,8 @@ void MZProductQRController::loadView() {
   auto save = std::make_shared<platform::Button>(platform::ButtonType::Custom, Rect(15, 10, width - 30, 44));
   save->setTitle(std::string("保存到相册"));
   saveArea_->addSubview(save);
-  for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{card, plain, containerImageView, big,
-                                                                                saveArea_}) {
+  for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{card, plain, kindLine_, containerImageView,
+                                                                                big, saveArea_}) {
     scroll->addSubview(view);
   }
   // The page fills the screen below the bar and scrolls far enough to bring the save button under
@@ -103,6 +109,7 @@ void MZProductQRController::loadView() {
 
 void MZProductQRController::viewDidLoad() {
   MZQRBaseViewController::viewDidLoad();
+  setTitle(kTitle);
   initalize();
 }
 
@@ -173,6 +180,11 @@ bool MZProductQRController::showsCard() const { return !containerImageView->isHi
 
 void MZProductQRController::qrCodeKindChanged(platform::Label& label) {
   const bool plain = simpleLB().get() == &label;
+  const auto line = kindLine_->frame();
+  kindLine_->setFrame(Rect(lineLeadingConstraint()->constant, line.y(), line.width(), line.height()));
+  // The form shown is told as chosen, as it is drawn.
+  complexLB()->setAccessibilitySelected(!plain);
+  simpleLB()->setAccessibilitySelected(plain);
   containerImageView->setHidden(plain);
   const auto container = containerImageView->frame();
   double top = 15;

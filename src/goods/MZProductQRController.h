@@ -46,6 +46,8 @@ class MZProductQRView : public platform::View {
 class MZProductQRController : public MZQRBaseViewController {
  public:
   static constexpr const char* kStoryboard = "MZProductQR";
+  // Named as the share sheet's entry that opens it.
+  static constexpr const char* kTitle = "商品二维码";
   static constexpr const char* kIdentifier = "productQRVC";
   static constexpr const char* kPlaceholder = "productQRDefault";
   static constexpr double kContainerHeight = 400;
@@ -69,4 +71,6 @@ class MZProductQRController : public MZQRBaseViewController {
   void initalize();
   void showCard(const std::shared_ptr<platform::Image>& card);
   std::shared_ptr<platform::View> saveArea_;
+  // The line under the label of the form shown, which the base moves by its leading constraint.
+  std::shared_ptr<platform::View> kindLine_;
 };

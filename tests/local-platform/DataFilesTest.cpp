@@ -58,6 +58,11 @@ TEST(SampleDataFiles, DamagedFilesAreRefusedWithTheFileAndTheFault) {
        "an item of shop 11 needs a text \"price\""},
       {"goods", R"({"categories": [], "freight_templates": [], "member_levels": [], "customer_tags": [],
        "shops": {"11": {"tags": [{"id": "9", "name": "g"}], "items": []}}})", "a group of shop 11 needs"},
+      {"goods", R"({"categories": [], "freight_templates": [], "member_levels": [], "customer_tags": [],
+       "shops": {"11": {"tags": [], "items": [{"num_iid": 7, "title": "t", "price": "76.00", "post_fee": "0.00",
+       "created": "c", "num": 2, "sold_num": 0, "is_listing": true, "is_lock": false, "is_supplier_item": false,
+       "item_imgs": [], "tag_ids": [], "skus": [{"price": "76.00"}, {"price": "60.00"}]}]}}})",
+       "an item of shop 11 (7) is priced 76.00, not its lowest SKU price 60.00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -90,6 +90,10 @@ void MZChooseGoodInTheGroupViewController::loadView() {
 
 void MZChooseGoodInTheGroupViewController::viewDidLoad() {
   setTitle(kTitle);
+  // The list starts below the navigation bar and clips its rows there, so the search field heading
+  // it goes out of sight when scrolled away rather than lying under the bar.
+  setExtendsUnderTopBars(false);
+  tableView_->setClipsToBounds(true);
   auto self = std::static_pointer_cast<MZChooseGoodInTheGroupViewController>(shared_from_this());
   std::weak_ptr<MZChooseGoodInTheGroupViewController> weak = self;
   tableView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));

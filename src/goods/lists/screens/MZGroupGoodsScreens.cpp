@@ -140,6 +140,9 @@ void MZEditGoodsInTheGroupViewController::loadView() {
 
 void MZEditGoodsInTheGroupViewController::viewDidLoad() {
   setTitle(groupName_);
+  // Laid out from the screen's height, the list and its bars stand below the navigation bar: the
+  // bars end at the screen's foot.
+  setExtendsUnderTopBars(false);
   auto self = std::static_pointer_cast<MZEditGoodsInTheGroupViewController>(shared_from_this());
   std::weak_ptr<MZEditGoodsInTheGroupViewController> weak = self;
   tableView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));

@@ -183,7 +183,9 @@ void MZProductListViewController::followItemChange(const MZProductDataManager::I
 
 double MZProductListViewController::listHeight() const {
   const auto screen = platform::Screen::main().bounds();
-  return screen.height() - bottomSpace_ - kTopArea - topSpace_ - kNavigationBar - kStatusBar;
+  // While a search hides the bar, only the status bar's strip lies above the field.
+  const double above = searchShift_ > 0 ? searchShift_ : kNavigationBar + kStatusBar;
+  return screen.height() - bottomSpace_ - kTopArea - topSpace_ - above;
 }
 
 void MZProductListViewController::initTable() {
@@ -207,8 +209,8 @@ void MZProductListViewController::initTable() {
 void MZProductListViewController::reloadScrollItemsHeight() {
   const double width = platform::Screen::main().bounds().width();
   const double height = listHeight();
-  topView_->setFrame(platform::Rect(0, topSpace_, width, kTopArea));
-  productScrollView_->setFrame(platform::Rect(0, kTopArea + topSpace_, width, height));
+  topView_->setFrame(platform::Rect(0, topSpace_ + searchShift_, width, kTopArea));
+  productScrollView_->setFrame(platform::Rect(0, kTopArea + topSpace_ + searchShift_, width, height));
   productScrollView_->setContentSize(platform::Size{3 * width, height});
   for (std::size_t i = 0; i < pages_.size(); ++i) {
     pages_[i]->setFrame(platform::Rect(static_cast<double>(i) * width, 0, width, height));
@@ -599,9 +601,15 @@ bool MZProductListViewController::searchBarShouldBeginEditing(platform::SearchBa
   // The bar hides while the search is on: its "取消" is the way back to the lists.
   searchBar_->setShowsCancelButton(true, true);
   cancelChoiseDirectly();
+  // The hidden bar leaves the status bar over the screen's top: the field moves below it.
+  searchShift_ = kStatusBar;
+  reloadScrollItemsHeight();
   auto results = searchController_->view();
   const double width = platform::Screen::main().bounds().width();
-  results->setFrame(platform::Rect(0, kSearchBarHeight, width, view()->frame().height() - kSearchBarHeight));
+  const double top = topSpace_ + searchShift_ + kSearchBarHeight;
+  results->setFrame(platform::Rect(0, top, width, view()->frame().height() - top));
+  // Its rows end at the screen's foot, where the last one's 更多操作 is still under a finger.
+  if (const auto& table = searchController_->tableView()) table->setFrame(results->bounds());
   results->setHidden(true);
   view()->addSubview(results);
   return true;
@@ -629,6 +637,7 @@ void MZProductListViewController::endSearch() {
   if (searchController_->isViewLoaded()) searchController_->view()->removeFromSuperview();
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+  searchShift_ = 0;
   reloadScrollItemsHeight();
   shownList()->reloadInitDataFromRemote();
 }

@@ -147,6 +147,9 @@ class MZProductListViewController : public platform::ViewController,
   bool isEditing_ = false;
   std::string keyWord_;
   double topSpace_ = 0;
+  // While a search hides the navigation bar, what the screen lays lies this far lower, below the
+  // status bar's strip.
+  double searchShift_ = 0;
   double bottomSpace_ = 0;
   std::shared_ptr<MZProductToolView> toolView_;
   std::shared_ptr<MZProductTabbar> customTabbar_;

@@ -40,6 +40,9 @@ MZProductBaseController::Loader::Source MZSearchProductController::makeSource() 
 void MZSearchProductController::viewDidLoad() {
   MZProductBaseController::viewDidLoad();
   isSearchMode = true;
+  // The results lie below the search field: rows scrolled past their top pass under the field and
+  // its 取消, not over them.
+  tableView()->setClipsToBounds(true);
 }
 
 void MZSearchProductController::loadSearchProductsWithKeyword(const std::string& keyWord) {

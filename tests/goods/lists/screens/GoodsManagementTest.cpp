@@ -190,6 +190,40 @@ TEST_F(GoodsManagement, TheSearchFieldScrolledAwayIsNotLeftUnderTheBar) {
   EXPECT_GE(ui::windowTop(*screen->searchBar()), ui::windowBottom(*navigation->navigationBar()));
 }
 
+// A search hides the navigation bar: the field moves down out of the status bar's strip, the lists
+// still reach the add bar, and the results scrolled pass under the field and its 取消, never over
+// them.
+TEST_F(GoodsManagement, TheSearchLiesBelowTheStatusBarAndItsResultsPassUnderTheField) {
+  http->on("POST", onSale()).json(goodsPage(1, 2));
+  http->on("POST", search()).json(goodsPage(100, 20));
+  open();
+  const double statusBar = ui::windowTop(*navigation->navigationBar());
+  ASSERT_GT(statusBar, 0);
+  auto field = screen->searchBar()->textField();
+  ASSERT_TRUE(ui::type(*field, "tea"));
+  mztest::settle();
+  // While the words are typed the lists fill the screen down to the add bar, no blank band above it.
+  EXPECT_GE(ui::windowTop(*screen->searchBar()), statusBar);
+  EXPECT_EQ(ui::windowBottom(*list()->tableView()), ui::windowTop(*screen->addProductView()));
+  ASSERT_TRUE(ui::pressReturn(*field));
+  mztest::settle();
+  ASSERT_TRUE(navigation->isNavigationBarHidden());
+  ASSERT_EQ(screen->searchController()->items().size(), 20u);
+  EXPECT_GE(ui::windowTop(*screen->searchBar()), statusBar);
+  auto table = screen->searchController()->tableView();
+  EXPECT_GE(ui::windowTop(*table), ui::windowBottom(*screen->searchBar()));
+  table->setContentOffset({0, 300});
+  mztest::settle();
+  const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  for (const auto& warning : shown.warnings) ADD_FAILURE() << warning << "\n" << shown.text();
+  EXPECT_NE(shown.text().find("取消"), std::string::npos) << shown.text();
+
+  ASSERT_TRUE(ui::tapButton("取消"));
+  mztest::settle();
+  EXPECT_FALSE(navigation->isNavigationBarHidden());
+  EXPECT_GE(ui::windowTop(*screen->searchBar()), ui::windowBottom(*navigation->navigationBar()));
+}
+
 TEST_F(GoodsManagement, AnEmptyOrFailedPageShowsItsTextAndKeepsWhatItHad) {
   http->on("POST", onSale()).once().json(goodsPage(1, 2));
   http->on("POST", onSale()).once().fail(-1001, "timed out");

@@ -7,6 +7,7 @@
 #include "goods/lists/screens/MZGroupGoodsScreens.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/goods/lists/screens/GoodsScreensTestSupport.h"
 #include "tests/support/ui/UIDriver.h"
 #include "ui/MZViewControllerLoader.h"
@@ -90,6 +91,28 @@ TEST_F(GroupChooser, CountFollowsTicksOfMembersAndOthers) {
   EXPECT_EQ(doneTitle(), "完成(6)");
   EXPECT_EQ(chooser->addGoods().joined(), "7,8");
   EXPECT_EQ(chooser->removeGoods().joined(), "1");
+}
+
+// The chooser lies below the navigation bar with the search field heading its list: scrolled up
+// with the rows, the field goes out of sight, neither drawn under the bar nor read nor under a
+// finger; scrolled back, it is there again.
+TEST_F(GroupChooser, TheSearchFieldScrollsAwayWithTheRows) {
+  http->on("POST", items()).json(goodsPage(1, 20, 20));
+  open(0);
+  auto table = chooser->normalTableView();
+  auto bar = chooser->navigationController()->navigationBar();
+  EXPECT_GE(ui::windowTop(*chooser->searchBar()), ui::windowBottom(*bar));
+  const auto start = table->contentOffset();
+  ASSERT_GT(table->contentSize().height, table->bounds().height() + 300);
+  table->setContentOffset({0, start.y + 300});
+  mztest::settle();
+  const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  for (const auto& warning : shown.warnings) ADD_FAILURE() << warning << "\n" << shown.text();
+  EXPECT_EQ(shown.text().find("搜索商品名称"), std::string::npos) << shown.text();
+  table->setContentOffset(start);
+  mztest::settle();
+  const auto back = platform::screen::ScreenText::capture().text();
+  EXPECT_NE(back.find("搜索商品名称"), std::string::npos) << back;
 }
 
 TEST_F(GroupChooser, TickAndUntickSendsNothing) {

@@ -111,6 +111,27 @@ TEST_F(GroupGoods, EmptyGroupHasNoEditItemAndReadOnlyHasNoBars) {
   EXPECT_EQ(screen->tableView()->frame().height(), 568 - 64);
 }
 
+// The list starts below the navigation bar and the bottom bars lie at the screen's foot, no blank
+// band under them; a read-only list reaches the foot itself.
+TEST_F(GroupGoods, TheListLiesBelowTheBarAndTheBottomBarsAtTheFoot) {
+  http->on("POST", items()).json(goodsPage(1, 20, 20));
+  for (bool canRemove : {true, false}) {
+    SCOPED_TRACE(canRemove);
+    open(canRemove);
+    const double foot = window->bounds().height();
+    EXPECT_GE(ui::windowTop(*screen->tableView()), ui::windowBottom(*navigation->navigationBar()));
+    if (!canRemove) {
+      EXPECT_EQ(ui::windowBottom(*screen->tableView()), foot);
+      continue;
+    }
+    for (const platform::View* bar : {static_cast<const platform::View*>(screen->chooseButtonToolBar().get()),
+                                      static_cast<const platform::View*>(screen->removeButtonToolBar().get())}) {
+      EXPECT_EQ(ui::windowBottom(*bar), foot);
+      EXPECT_EQ(ui::windowTop(*bar), ui::windowBottom(*screen->tableView()));
+    }
+  }
+}
+
 TEST_F(GroupGoods, TicksSelectAllAndRemovalInTickingOrder) {
   http->on("POST", items()).once().json(goodsPage(1, 20, 20));
   http->on("POST", items()).json(goodsPage(2, 19, 19));
