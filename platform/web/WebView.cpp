@@ -307,6 +307,7 @@ void WebView::fail(Error error) {
 
 void WebView::resetEngine() {
   engine_.reset();  // one heap at a time
+  scriptShownText_.reset();
   engine_ = std::make_unique<ScriptEngine>(scriptLimits_);
   engine_->define("__pageData", [this](const std::vector<std::string>&) -> std::optional<std::string> {
     return nlohmann::json{{"title", document_.title()}, {"href", requestURL().empty() ? "about:blank" : requestURL()},
@@ -333,6 +334,10 @@ void WebView::resetEngine() {
       event.type = event.fields["type"].get<std::string>();
     }
     events_.push_back(std::move(event));
+    return std::nullopt;
+  });
+  engine_->define("__showText", [this](const std::vector<std::string>& arguments) -> std::optional<std::string> {
+    scriptShownText_ = arguments.empty() ? std::string() : arguments[0];
     return std::nullopt;
   });
   engine_->define("__parseHTML", [](const std::vector<std::string>& arguments) -> std::optional<std::string> {

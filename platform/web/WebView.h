@@ -96,6 +96,8 @@ class WebView : public View, public PageContent {
   // over the page object; off by default, so outside pages' scripts never run. Such a page reads
   // HTML with __parseHTML(text) (the tree of HtmlDocument::fragmentTree as JSON text) and starts a
   // navigation with location.assign(url), offered to the delegate on the next turn of the loop.
+  // A page that keeps its content in a script of its own (an editor) tells what it shows with
+  // __showText(text): the text display reads that in place of the loaded document's text.
   // The page's scroll view, filling the web view (made on first use).
   std::shared_ptr<ScrollView> scrollView();
   // The bar shown above the keyboard while the page holds it: what the provider answers then.
@@ -109,7 +111,7 @@ class WebView : public View, public PageContent {
   // Applies from the next page on.
   void setScriptLimits(ScriptLimits limits) { scriptLimits_ = limits; }
   bool runsPageScripts() const { return runsPageScripts_; }
-  std::string displayedText() const override { return document_.text(); }
+  std::string displayedText() const override { return shownText(); }
 
   // --- the page acting: it starts a navigation (a link, a frame, a bridge message). The delegate
   // decides; an accepted navigation is loaded. `url` may be relative to the shown page.
@@ -119,7 +121,7 @@ class WebView : public View, public PageContent {
 
   // --- the page as the text display reads it (its links followed as clickLink does)
   std::string pageTitle() const override { return document_.title(); }
-  std::string pageText() const override { return document_.text(); }
+  std::string pageText() const override { return shownText(); }
   std::vector<std::string> pageLinks() const override;
   bool followPageLink(std::size_t index) override { return clickLink(index); }
 
@@ -156,7 +158,11 @@ class WebView : public View, public PageContent {
   bool loading_ = false;
   std::uint64_t generation_ = 0;
   std::shared_ptr<HttpTask> task_;
+  std::string shownText() const { return scriptShownText_ ? *scriptShownText_ : document_.text(); }
+
   HtmlDocument document_;
+  // What the page's own script says it shows, until the next page.
+  std::optional<std::string> scriptShownText_;
   std::unique_ptr<ScriptEngine> engine_;
   std::vector<PageEvent> events_;
   bool runsPageScripts_ = false;

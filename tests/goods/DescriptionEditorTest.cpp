@@ -8,6 +8,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/goods/GoodsTestSupport.h"
 #include "ui/MZProgressHUD.h"
 
@@ -53,6 +54,18 @@ class DescriptionEditor : public goodstest::GoodsScreenTest {
   std::shared_ptr<MZRichTextEditorController> screen;
   std::vector<Handed> handed;
 };
+
+// The page keeps the description in its own script: a person reads the item's words on it when it
+// opens, and what they type as they type it.
+TEST_F(DescriptionEditor, ThePageShowsTheDescriptionAndWhatIsTyped) {
+  open("<p>西湖龙井 明前 250g</p><p>产地：杭州</p>");
+  const auto opened = platform::screen::ScreenText::capture().text();
+  EXPECT_NE(opened.find("西湖龙井 明前 250g"), std::string::npos) << opened;
+  EXPECT_NE(opened.find("产地：杭州"), std::string::npos) << opened;
+  typeText("清香");
+  const auto typed = platform::screen::ScreenText::capture().text();
+  EXPECT_NE(typed.find("产地：杭州清香"), std::string::npos) << typed;
+}
 
 TEST_F(DescriptionEditor, OnlyAnEmptyDescriptionOpensTheKeyboardAndOnlyOnce) {
   struct Case {
