@@ -7,6 +7,7 @@
 #include "outlets/MZDoorShopBSTimeViewController.h"
 #include "outlets/MZDoorShopService.h"
 #include "outlets/MZDoorShopSetController.h"
+#include "platform/graphics/FontMetrics.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/ui/Application.h"
@@ -120,6 +121,21 @@ class DoorShopForm : public OutletTest {
   std::shared_ptr<MZDoorShopModel> shop;
   std::shared_ptr<Form> form;
 };
+
+// What the form shows reads as one form: each type's words inside its frame, the description
+// where its hint was, in the hint's type.
+TEST_F(DoorShopForm, TheTypesFitTheirFramesAndTheDescriptionStandsWhereItsHintDoes) {
+  openOutlet(outlet("1"));
+  ui::keyWindow()->layoutIfNeeded();
+  for (const auto& button : {form->storeBtn, form->extractBtn}) {
+    const auto& title = *button->titleLabel();
+    EXPECT_LE(platform::FontMetrics::width(title.text(), title.font()) + 8, button->frame().width()) << title.text();
+  }
+  const auto& description = *form->recommendTV;
+  const auto& hint = *form->recommendTips;
+  EXPECT_EQ(description.frame().x() + description.textContainerInset().left, hint.frame().x());
+  EXPECT_EQ(description.font().pointSize, hint.font().pointSize);
+}
 
 TEST_F(DoorShopForm, TheChecksRunInOrderAndTheFirstFailingOneStopsTheSave) {
   openNew();
