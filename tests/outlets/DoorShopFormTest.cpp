@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "media/MZQiniuTokenService.h"
+#include "goods/MZMoveNewGoodsCollectionViewCell.h"
 #include "outlets/MZAddDoorShopViewController.h"
 #include "outlets/MZDoorShopBSTimeViewController.h"
 #include "outlets/MZDoorShopService.h"
@@ -11,6 +12,7 @@
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/PhotoBrowser.h"
 #include "tests/outlets/OutletsTestSupport.h"
 #include "tests/support/ui/FakeImageLoader.h"
 #include "tests/web/BridgePage.h"
@@ -135,6 +137,19 @@ TEST_F(DoorShopForm, TheTypesFitTheirFramesAndTheDescriptionStandsWhereItsHintDo
   const auto& hint = *form->recommendTips;
   EXPECT_EQ(description.frame().x() + description.textContainerInset().left, hint.frame().x());
   EXPECT_EQ(description.font().pointSize, hint.font().pointSize);
+}
+
+// A finger on an outlet's picture opens the browser on that picture, as on the goods form.
+TEST_F(DoorShopForm, ATapOnAPictureOpensTheBrowserOnIt) {
+  openOutlet(outlet("1"));
+  ui::keyWindow()->layoutIfNeeded();
+  auto cells = platform::findViews<MZMoveNewGoodsCollectionViewCell>(form->moveView);
+  ASSERT_EQ(cells.size(), 2u);
+  ASSERT_TRUE(ui::tapView(*cells[1]->contentView()));
+  settle();
+  auto browser = std::dynamic_pointer_cast<platform::PhotoBrowser>(top());
+  ASSERT_TRUE(browser) << "the form stayed";
+  EXPECT_EQ(browser->currentIndex(), 1u);
 }
 
 TEST_F(DoorShopForm, TheChecksRunInOrderAndTheFirstFailingOneStopsTheSave) {
