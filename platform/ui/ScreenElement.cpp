@@ -67,6 +67,22 @@ void tapsAroundSee(const std::shared_ptr<View>& touched, std::optional<Point> in
   }
 }
 
+// A tap recogniser inside an item, on the view the finger meets or one around it up to the item
+// (an editing grid's picture), takes the tap as on the phone: it cancels the touches the list would
+// select the item with.
+std::shared_ptr<GestureRecognizer> tapInsideItem(const std::shared_ptr<View>& cell, std::optional<Point> inWindow) {
+  if (!cell || !inWindow) return nullptr;
+  const Point origin = cell->convertPoint({0, 0}, nullptr);
+  auto met = cell->hitTest({inWindow->x - origin.x, inWindow->y - origin.y});
+  for (auto v = met; v; v = v->superview()) {
+    for (const auto& g : v->gestureRecognizers()) {
+      if (g->isEnabled() && kindCast<TapGestureRecognizer>(g)) return g;
+    }
+    if (v == cell) break;
+  }
+  return nullptr;
+}
+
 std::shared_ptr<View> touchedView(const ScreenElement& e, const std::shared_ptr<View>& view) {
   if (e.kind == ScreenElement::Kind::Row) return std::static_pointer_cast<TableView>(view)->cellForRow(e.indexPath);
   if (e.kind == ScreenElement::Kind::Item) return std::static_pointer_cast<CollectionView>(view)->cellForItem(e.indexPath);
@@ -114,8 +130,11 @@ Result<void> tap(const ScreenElement& e) {
   switch (e.kind) {
     case ScreenElement::Kind::Row:
       return done(std::static_pointer_cast<TableView>(view)->tapRow(e.indexPath), e, "did not take the tap");
-    case ScreenElement::Kind::Item:
+    case ScreenElement::Kind::Item: {
+      const auto at = centreInWindow(e);
+      if (auto g = tapInsideItem(touchedView(e, view), at)) return done(g->perform(inView(*g, *at)), e, "did not take the tap");
       return done(std::static_pointer_cast<CollectionView>(view)->tapItem(e.indexPath), e, "did not take the tap");
+    }
     case ScreenElement::Kind::Segment:
       return done(std::static_pointer_cast<SegmentedControl>(view)->tapSegment(e.index), e, "did not take the tap");
     case ScreenElement::Kind::Field:

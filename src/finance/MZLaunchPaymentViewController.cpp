@@ -11,6 +11,7 @@
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZQRCodeViewController.h"
@@ -84,6 +85,9 @@ void MZLaunchPaymentViewController::setDiscount(std::optional<MZCashierDiscountM
 void MZLaunchPaymentViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   setTitle(kTitle);
+  // The code and its words are laid out from the top of what shows below the bar, so the bar never
+  // covers the code's top rows.
+  setExtendsUnderTopBars(false);
   std::weak_ptr<ViewController> weak = weak_from_this();
   navigationItem().setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(
       kClose, platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
@@ -140,7 +144,8 @@ void MZLaunchPaymentViewController::viewDidLoad() {
   discountBtn->setDiscount(discountModel);
   qrcodeImageView->setImage(qrcodeImageData);
   moneyLbl->setText(moneyTxt);
-  if (root->bounds().height() > 600) detailLbl->setText(detailLbl->text() + "\n ");
+  // The screen, not the view laid out below the bar, decides the extra line.
+  if (platform::Screen::main().bounds().height() > 600) detailLbl->setText(detailLbl->text() + "\n ");
 }
 
 void MZLaunchPaymentViewController::viewWillAppear(bool animated) {

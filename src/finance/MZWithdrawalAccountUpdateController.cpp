@@ -52,6 +52,10 @@ std::shared_ptr<platform::TableViewCell> plainCell() {
   return cell;
 }
 
+// The values start where the widest caption (four characters in 15 points) ends, with room for
+// the name's longest hint, "需与银行开户许可证上名称一致", in one line.
+constexpr double kValueX = 90;
+
 std::shared_ptr<platform::Label> caption(const std::string& text) {
   auto label = std::make_shared<platform::Label>(platform::Rect(15, 12, 80, 20));
   label->setText(text);
@@ -215,7 +219,7 @@ void MZWithdrawalAccountUpdateController::initViewModel() {
   auto bankCell = plainCell();
   bankCell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
   bankCell->contentView()->addSubview(caption("开户银行"));
-  bankLabel = std::make_shared<platform::Label>(platform::Rect(100, 12, width - 140, 20));
+  bankLabel = std::make_shared<platform::Label>(platform::Rect(kValueX, 12, width - kValueX - 40, 20));
   bankLabel->setTag(10);
   bankLabel->setText(accountModel.bank_name.value_or("请选择"));
   bankCell->contentView()->addSubview(bankLabel);
@@ -227,7 +231,7 @@ void MZWithdrawalAccountUpdateController::initViewModel() {
 
   auto numberCell = plainCell();
   numberCell->contentView()->addSubview(caption("银行卡号"));
-  cardField = std::make_shared<platform::TextField>(platform::Rect(100, 7, width - 115, 30));
+  cardField = std::make_shared<platform::TextField>(platform::Rect(kValueX, 7, width - kValueX - 15, 30));
   cardField->setTag(11);
   cardField->setPlaceholder("请输入银行卡号");
   cardField->setKeyboardType(platform::KeyboardType::NumberPad);
@@ -243,8 +247,9 @@ void MZWithdrawalAccountUpdateController::initViewModel() {
   nameTitleLabel = caption("");
   nameTitleLabel->setTag(2);
   nameCell->contentView()->addSubview(nameTitleLabel);
-  nameField = std::make_shared<platform::TextField>(platform::Rect(100, 7, width - 115, 30));
+  nameField = std::make_shared<platform::TextField>(platform::Rect(kValueX, 7, width - kValueX - 15, 30));
   nameField->setTag(12);
+  nameField->setFont(Font::system(15));
   nameField->setText(accountModel.account_name.value_or(""));
   nameField->setDelegate(std::shared_ptr<platform::TextFieldDelegate>(std::static_pointer_cast<MZWithdrawalAccountUpdateController>(shared_from_this())));
   nameCell->contentView()->addSubview(nameField);
@@ -259,7 +264,7 @@ void MZWithdrawalAccountUpdateController::initViewModel() {
   auto regionCell = plainCell();
   regionCell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
   regionCell->contentView()->addSubview(caption("开户地区"));
-  regionLabel = std::make_shared<platform::Label>(platform::Rect(100, 12, width - 140, 20));
+  regionLabel = std::make_shared<platform::Label>(platform::Rect(kValueX, 12, width - kValueX - 40, 20));
   regionLabel->setTag(13);
   regionCell->contentView()->addSubview(regionLabel);
   if (accountModel.region_id) {
@@ -281,12 +286,16 @@ void MZWithdrawalAccountUpdateController::initViewModel() {
   };
   auto branchCell = plainCell();
   branchCell->contentView()->addSubview(caption("支行名称"));
-  branchView = std::make_shared<platform::TextView>(platform::Rect(100, 5, width - 115, 50));
+  branchView = std::make_shared<platform::TextView>(platform::Rect(kValueX, 5, width - kValueX - 15, 50));
   branchView->setTag(14);
+  branchView->setFont(Font::system(15));
   branchView->setText(accountModel.branch_name.value_or(""));
   branchView->setDelegate(std::shared_ptr<platform::TextViewDelegate>(std::static_pointer_cast<MZWithdrawalAccountUpdateController>(shared_from_this())));
-  branchPlaceholder = std::make_shared<platform::Label>(platform::Rect(104, 12, width - 120, 20));
+  branchPlaceholder = std::make_shared<platform::Label>(platform::Rect(kValueX, 12, width - kValueX - 15, 20));
   branchPlaceholder->setTag(24);
+  // A hint, grey as the fields' own, in the branch's type: black it read as a branch typed in.
+  branchPlaceholder->setFont(Font::system(15));
+  branchPlaceholder->setTextColor(platform::Color::white(0.7));
   branchPlaceholder->setText("请输入支行名称");
   branchPlaceholder->setHidden(!branchView->text().empty());
   branchCell->contentView()->addSubview(branchView);

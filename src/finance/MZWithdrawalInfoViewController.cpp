@@ -5,6 +5,7 @@
 #include "finance/MZWithdrawVarloService.h"
 #include "finance/MZWithdrawalTexts.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TableViewCell.h"
 #include "service/MZDateParser.h"
 #include "service/MZErrorToast.h"
 #include "shop/MZAddressPicker.h"
@@ -104,7 +105,14 @@ void MZWithdrawalInfoViewController::fill() {
   bankInfoLabel->setText(branch.empty() ? "无" : branch);
   std::weak_ptr<platform::Label> address = bankAddressLabel;
   regionText(info.receive_region_id.value_or(nullptr), [address](const std::string& text) {
-    if (auto label = address.lock()) label->setText(text);
+    auto label = address.lock();
+    if (!label) return;
+    label->setText(text);
+    // A region the service names later comes after its row was laid out for an empty text: the
+    // row measures its words again, or they stay cut to nothing at the right edge.
+    for (auto view = label->superview(); view; view = view->superview()) {
+      if (auto row = std::dynamic_pointer_cast<platform::TableViewCell>(view)) return row->setNeedsLayout();
+    }
   });
   amountLb->setText("￥" + MZMoney::yuanText(info.applyCents()));
   rateLb->setText("0%");

@@ -161,6 +161,9 @@ void MZAddDoorShopViewController::buildControls() {
   extractBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(185, 8, 90, 28));
   extractBtn->setTitle("买家自提点");
   extractBtn->addAction(platform::kTouchUpInside, [this](platform::Control&) { extractBtnClick(); });
+  // Each type's words inside its frame, with room on either side: in the buttons' own 18 points
+  // "买家自提点" ran over its frame.
+  for (const auto& button : {storeBtn, extractBtn}) button->titleLabel()->setFont(platform::Font::system(14));
   doorShopLocationLB = std::make_shared<platform::Label>(platform::Rect(95, 4, width - 160, 36));
   doorShopLocationLB->setNumberOfLines(2);
   doorShopLocationLB->setFont(platform::Font::system(14));
@@ -171,7 +174,9 @@ void MZAddDoorShopViewController::buildControls() {
   doorshopBSHours = std::make_shared<platform::Label>(platform::Rect(95, 12, width - 132, 20));
   doorshopBSHours->setNumberOfLines(0);
   doorshopBSHours->setFont(platform::Font::system(14));
-  recommendTV = std::make_shared<platform::TextView>(platform::Rect(10, 5, width - 20, 93));
+  // The description starts where its hint does, in the hint's type.
+  recommendTV = std::make_shared<platform::TextView>(platform::Rect(15, 4, width - 30, 95));
+  recommendTV->setFont(platform::Font::system(14));
   recommendTV->setDelegate(std::static_pointer_cast<platform::TextViewDelegate>(me));
   recommendTips = std::make_shared<platform::Label>(platform::Rect(15, 12, width - 30, 20));
   recommendTips->setText("请输入网点介绍");

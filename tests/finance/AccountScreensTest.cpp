@@ -6,6 +6,7 @@
 #include "finance/MZWithdrawVarloService.h"
 #include "finance/MZWithdrawalAccountUpdateController.h"
 #include "finance/MZWithdrawalAccountsViewController.h"
+#include "platform/graphics/FontMetrics.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -249,6 +250,27 @@ TEST_F(AccountScreensTest, ABankWithoutTheRegionRuleDropsRegionAndBranch) {
   ASSERT_TRUE(pressAlertButton("确定"));
   settle();
   EXPECT_EQ(top(), root);
+}
+
+// What the editor's empty inputs hint is read whole, and read as hints: the name's longest hint in
+// one line of its field, the branch's grey as the fields' hints, in the branch's type.
+TEST_F(AccountScreensTest, TheHintsOfTheEmptyInputsReadWholeAndGrey) {
+  stubShop();
+  http->on("POST", gateway(Gate::kSupportBanks)).json(banks());
+  auto editor = openEditor(Editor::initWithCreateAccount());
+  for (long kind : {0L, 1L}) {
+    ASSERT_TRUE(editor->segmentControl->tapSegment(kind));
+    const auto& field = *editor->nameField;
+    EXPECT_LE(platform::FontMetrics::width(field.placeholder(), field.font()), field.frame().width()) << field.placeholder();
+  }
+  chooseBank(*editor, 1);  // 招商银行 asks a company account for its region and branch
+  ASSERT_EQ(editor->tableview->numberOfSections(), 3);
+  mztest::ui::keyWindow()->layoutIfNeeded();
+  EXPECT_FALSE(editor->branchPlaceholder->isHidden());
+  const double hint = mztest::ui::drawnContrast(*editor->branchPlaceholder);
+  EXPECT_LT(hint, 3.0) << "a black hint reads as a branch typed in";
+  EXPECT_GT(hint, 1.5) << "yet it shows";
+  EXPECT_EQ(editor->branchPlaceholder->font().pointSize, editor->branchView->font().pointSize);
 }
 
 TEST_F(AccountScreensTest, DeletingAskTwiceAndRefusalsToast) {

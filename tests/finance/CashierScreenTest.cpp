@@ -161,6 +161,9 @@ TEST_F(CashierScreenTest, AFixedAmountIsSentInCentsAndShownFromTheSameCents) {
   EXPECT_EQ(collection->idSendToCustomerInShareSheet, 7001);
   ASSERT_TRUE(collection->qrcodeImageData);
   EXPECT_EQ(mztest::readQrCodes(*collection->qrcodeImageData), std::vector<std::string>{"http://127.0.0.1:9/pay/7001"});
+  // The code shows whole below the bar: under it the bar hid its top rows and a camera could not read it.
+  mztest::ui::keyWindow()->layoutIfNeeded();
+  EXPECT_GE(mztest::ui::windowTop(*collection->qrcodeImageView), 64);
 
   // "关闭" comes back to the cashier with its inputs.
   collection->p_backToParentViewController();

@@ -120,6 +120,10 @@ TEST_F(RecordsTest, ADetailFromAPushReadsItsRecordAndItsRegion) {
   EXPECT_EQ(detail->tableView->numberOfRows(1), 1);
   EXPECT_EQ(detail->failureInfoLabel->text(), "提现失败，银行卡信息有误");
   EXPECT_EQ(detail->bankAddressLabel->text(), "浙江省 杭州市 西湖区") << "looked up, then the tree refreshed";
+  // The row was laid out while the lookup went; the name that came later is drawn whole.
+  mztest::ui::keyWindow()->layoutIfNeeded();
+  EXPECT_GE(detail->bankAddressLabel->frame().width(), detail->bankAddressLabel->sizeThatFits({0, 0}).width);
+  EXPECT_GT(mztest::ui::drawnContrast(*detail->bankAddressLabel), 2.0);
   // The lookup asked for the district and its city; the refresh asked for the whole list.
   EXPECT_EQ(sentTo(gateway(MZAddressService::kRegions), 0),
             (std::map<std::string, std::string>{{"level", "4"}, {"id", "330106"}, {"parent_id", "330100"}}));

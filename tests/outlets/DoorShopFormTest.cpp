@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "media/MZQiniuTokenService.h"
+#include "goods/MZMoveNewGoodsCollectionViewCell.h"
 #include "outlets/MZAddDoorShopViewController.h"
 #include "outlets/MZDoorShopBSTimeViewController.h"
 #include "outlets/MZDoorShopService.h"
 #include "outlets/MZDoorShopSetController.h"
+#include "platform/graphics/FontMetrics.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/PhotoBrowser.h"
 #include "tests/outlets/OutletsTestSupport.h"
 #include "tests/support/ui/FakeImageLoader.h"
 #include "tests/web/BridgePage.h"
@@ -120,6 +123,34 @@ class DoorShopForm : public OutletTest {
   std::shared_ptr<MZDoorShopModel> shop;
   std::shared_ptr<Form> form;
 };
+
+// What the form shows reads as one form: each type's words inside its frame, the description
+// where its hint was, in the hint's type.
+TEST_F(DoorShopForm, TheTypesFitTheirFramesAndTheDescriptionStandsWhereItsHintDoes) {
+  openOutlet(outlet("1"));
+  ui::keyWindow()->layoutIfNeeded();
+  for (const auto& button : {form->storeBtn, form->extractBtn}) {
+    const auto& title = *button->titleLabel();
+    EXPECT_LE(platform::FontMetrics::width(title.text(), title.font()) + 8, button->frame().width()) << title.text();
+  }
+  const auto& description = *form->recommendTV;
+  const auto& hint = *form->recommendTips;
+  EXPECT_EQ(description.frame().x() + description.textContainerInset().left, hint.frame().x());
+  EXPECT_EQ(description.font().pointSize, hint.font().pointSize);
+}
+
+// A finger on an outlet's picture opens the browser on that picture, as on the goods form.
+TEST_F(DoorShopForm, ATapOnAPictureOpensTheBrowserOnIt) {
+  openOutlet(outlet("1"));
+  ui::keyWindow()->layoutIfNeeded();
+  auto cells = platform::findViews<MZMoveNewGoodsCollectionViewCell>(form->moveView);
+  ASSERT_EQ(cells.size(), 2u);
+  ASSERT_TRUE(ui::tapView(*cells[1]->contentView()));
+  settle();
+  auto browser = std::dynamic_pointer_cast<platform::PhotoBrowser>(top());
+  ASSERT_TRUE(browser) << "the form stayed";
+  EXPECT_EQ(browser->currentIndex(), 1u);
+}
 
 TEST_F(DoorShopForm, TheChecksRunInOrderAndTheFirstFailingOneStopsTheSave) {
   openNew();
