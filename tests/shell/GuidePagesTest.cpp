@@ -14,13 +14,23 @@
 
 namespace ui = mztest::ui;
 
-TEST(GuidePages, TheTitlesChooseThePictureAndItFadesBetweenPages) {
-  mztest::ScriptedHttp http;
+namespace {
+
+// The guide shown signed out, its splash ended without an advertisement.
+std::shared_ptr<MZGuideViewController> guideAfterTheSplash(mztest::ScriptedHttp& http) {
   shelltest::noAdvertisement(*http);
   auto guide = std::make_shared<MZGuideViewController>();
   ui::showInWindow(guide);
   ui::advance(1);
   mztest::settle();
+  return guide;
+}
+
+}  // namespace
+
+TEST(GuidePages, TheTitlesChooseThePictureAndItFadesBetweenPages) {
+  mztest::ScriptedHttp http;
+  auto guide = guideAfterTheSplash(http);
   ASSERT_TRUE(std::dynamic_pointer_cast<MZShowcaseView>(guide->showingView())) << "after the splash: page 0";
 
   const double W = platform::Screen::main().bounds().size.width;
@@ -53,13 +63,8 @@ TEST(GuidePages, TheTitlesChooseThePictureAndItFadesBetweenPages) {
 // page shown stands out from the others on the guide's white ground.
 TEST(GuidePages, EachPageSaysWhatItShowsAndItsDotStandsOut) {
   mztest::ScriptedHttp http;
-  shelltest::noAdvertisement(*http);
-  auto guide = std::make_shared<MZGuideViewController>();
-  ui::showInWindow(guide);
-  ui::advance(1);
-  mztest::settle();
-  const auto bounds = platform::Screen::main().bounds();
-  const double W = bounds.size.width;
+  auto guide = guideAfterTheSplash(http);
+  const double W = platform::Screen::main().bounds().size.width;
   const double dotsY = guide->pageControl()->frame().midY();
   const auto red = platform::Color::rgb255(255, 80, 80);
   const auto grey = platform::Color::rgb255(221, 221, 221);
