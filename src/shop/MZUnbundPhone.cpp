@@ -108,11 +108,13 @@ void MZUnbundPhoneController::viewDidLoad() {
   ViewController::viewDidLoad();
   setTitle("更换手机号");
   const double width = view()->bounds().width();
-  view()->addSubview(label("当前绑定的手机号", platform::Rect(15, 84, width - 30, 20)));
-  phoneLB = label(phone, platform::Rect(15, 108, width - 30, 24));
+  // The caption over the phone's row.
+  view()->addSubview(label("当前绑定的手机号", platform::Rect(15, 79, width - 30, 20)));
+  view()->addSubview(MZFormRows::make(104, width, 1));
+  phoneLB = label(phone, platform::Rect(15, 114, width - 30, 24));
   view()->addSubview(phoneLB);
   untitledBack(*this);
-  bundBtn = redButton("更换手机号", 160, width);
+  bundBtn = redButton("更换手机号", 168, width);
   std::weak_ptr<MZUnbundPhoneController> weak = std::static_pointer_cast<MZUnbundPhoneController>(shared_from_this());
   bundBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto s = weak.lock()) s->gotoNextAction();
