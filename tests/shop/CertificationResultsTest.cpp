@@ -171,6 +171,39 @@ TEST_F(CertificationResultsTest, TheResultScreenTellsPassedFromSubmittedAndLinks
   }
 }
 
+// Under the mark the result and the two notices are read whole, each line centred across the
+// screen as one sentence.
+TEST_F(CertificationResultsTest, TheResultAndItsNoticesAreDrawnWholeAndCentred) {
+  for (int type : {1, 0}) {
+    SCOPED_TRACE(type);
+    auto screen = std::make_shared<MZCertifiedResultViewController>();
+    screen->type = type;
+    nav->pushViewController(screen, false);
+    settle();
+    const std::vector<std::shared_ptr<platform::Label>> lines = {screen->resultMsg, screen->noticeMsg1,
+                                                                 screen->noticeMsg2};
+    for (const auto& label : lines) {
+      SCOPED_TRACE(label->text());
+      EXPECT_LE(label->sizeThatFits({0, 0}).width, label->frame().width()) << "cut short";
+      // The columns the words ink, in the label's own picture.
+      const auto image = label->renderImage(2);
+      int left = image->pixelWidth(), right = -1;
+      for (int x = 0; x < image->pixelWidth(); ++x) {
+        for (int y = 0; y < image->pixelHeight(); ++y) {
+          if (image->pixel(x, y).alpha > 0.5 && image->pixel(x, y) != platform::Color::whiteColor()) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+        }
+      }
+      ASSERT_GE(right, left);
+      EXPECT_NEAR(left, image->pixelWidth() - 1 - right, 6) << "centred";
+    }
+    nav->popToRootViewController(false);
+    settle();
+  }
+}
+
 TEST_F(CertificationResultsTest, TheUpgradeScreenEmbedsTheFormInLaterModeFillingItsHost) {
   session()->shopRenamed("林记果园");
   mztest::storeCompany(30, std::string("林记公司"));
