@@ -45,6 +45,14 @@ class CertificationResultsTest : public shoptest::ShopScreenTest {
     settle();
     return screen;
   }
+  // The result screen of a passed (1) or submitted (0) certification, pushed as the hub does.
+  std::shared_ptr<MZCertifiedResultViewController> openResult(int type) {
+    auto screen = std::make_shared<MZCertifiedResultViewController>();
+    screen->type = type;
+    nav->pushViewController(screen, false);
+    settle();
+    return screen;
+  }
   static std::vector<std::string> rows(MZFailedReasonController& screen) {
     std::vector<std::string> out;
     auto& table = *screen.reasonTableVew;
@@ -151,10 +159,7 @@ TEST_F(CertificationResultsTest, TheResultScreenTellsPassedFromSubmittedAndLinks
   http->on("GET", "/forum.php").reply(200, "text/html", "<html><body>商家社区</body></html>");
   for (int type : {1, 0}) {
     SCOPED_TRACE(type);
-    auto screen = std::make_shared<MZCertifiedResultViewController>();
-    screen->type = type;
-    nav->pushViewController(screen, false);
-    settle();
+    auto screen = openResult(type);
     EXPECT_EQ(screen->title(), "店铺认证");
     EXPECT_EQ(screen->resultMsg->text(), type == 1 ? "认证成功" : "认证信息已提交");
     EXPECT_EQ(screen->noticeMsg1->text(),
@@ -176,10 +181,7 @@ TEST_F(CertificationResultsTest, TheResultScreenTellsPassedFromSubmittedAndLinks
 TEST_F(CertificationResultsTest, TheResultAndItsNoticesAreDrawnWholeAndCentred) {
   for (int type : {1, 0}) {
     SCOPED_TRACE(type);
-    auto screen = std::make_shared<MZCertifiedResultViewController>();
-    screen->type = type;
-    nav->pushViewController(screen, false);
-    settle();
+    auto screen = openResult(type);
     const std::vector<std::shared_ptr<platform::Label>> lines = {screen->resultMsg, screen->noticeMsg1,
                                                                  screen->noticeMsg2};
     for (const auto& label : lines) {
