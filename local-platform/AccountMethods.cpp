@@ -15,7 +15,9 @@ json profile(GatewayCall& call) { return gatewayResponse({{"account", call.data.
 
 json updateProfile(GatewayCall& call) {
   auto& record = call.data.account["account"];
-  if (call.param("account_id") != record.value("account", "")) return gatewayError(41001, "没有这个账号");
+  // The account is named by its own number or by its admin id (the profile screen sends the latter).
+  const auto id = call.param("account_id");
+  if (id != record.value("account", "") && id != record.value("admin_id", "")) return gatewayError(41001, "没有这个账号");
   for (const char* key : {"nick_name", "qq", "weixin_id", "words", "avatar"}) {
     if (call.has(key)) record[key] = call.param(key);
   }

@@ -162,6 +162,21 @@ std::vector<MarkupLabel::Glyph> MarkupLabel::layoutIn(double width) const {
   return out;
 }
 
+std::vector<MarkupLabel::Glyph> MarkupLabel::placedIn(double width) const {
+  auto glyphs = layoutIn(width);
+  const auto alignment = textAlignment();
+  if (width <= 0 || (alignment != TextAlignment::Center && alignment != TextAlignment::Right)) return glyphs;
+  for (std::size_t first = 0; first < glyphs.size();) {
+    std::size_t end = first;
+    while (end < glyphs.size() && glyphs[end].frame.y() == glyphs[first].frame.y()) ++end;
+    const double used = glyphs[end - 1].frame.maxX();
+    const double shift = (width - used) * (alignment == TextAlignment::Center ? 0.5 : 1.0);
+    for (std::size_t i = first; i < end; ++i) glyphs[i].frame = glyphs[i].frame.offsetBy(shift, 0);
+    first = end;
+  }
+  return glyphs;
+}
+
 Size MarkupLabel::sizeThatFits(Size size) const {
   double w = 0, h = 0;
   for (const auto& g : layoutIn(size.width)) {
@@ -173,7 +188,7 @@ Size MarkupLabel::sizeThatFits(Size size) const {
 
 void MarkupLabel::draw(Canvas& canvas) const {
   const Rect b = bounds();
-  const auto glyphs = layoutIn(b.width());
+  const auto glyphs = placedIn(b.width());
   const double top = b.y() + (b.height() - sizeThatFits({b.width(), 0}).height) * 0.5;
   std::size_t segment = 0;
   std::vector<char32_t> characters;
@@ -198,7 +213,7 @@ void MarkupLabel::draw(Canvas& canvas) const {
 bool MarkupLabel::tapAt(Point point) {
   const Rect b = bounds();
   const double top = (b.height() - sizeThatFits({b.width(), 0}).height) * 0.5;
-  for (const auto& g : layoutIn(b.width())) {
+  for (const auto& g : placedIn(b.width())) {
     const Rect frame(g.frame.x(), top + g.frame.y(), g.frame.width(), g.frame.height());
     if (!frame.contains(point)) continue;
     const Segment& segment = segments_[g.segment];

@@ -60,6 +60,9 @@ class MarkupLabel : public Label, public PageContent {
   bool isTappable(const std::string& style) const;
   // The characters laid out in a width (0: one line).
   std::vector<Glyph> layoutIn(double width) const;
+  // The same, each line placed across the width as the label's alignment puts it (centred,
+  // at the right); what is drawn and what a tap meets.
+  std::vector<Glyph> placedIn(double width) const;
   // Runs the tap of the part at a point of the label; false when no tappable part lies there.
   bool tapAt(Point point);
 

@@ -25,6 +25,8 @@ std::shared_ptr<PLCropViewController> PLCropViewController::initWithImages(Image
   std::shared_ptr<PLCropViewController> crop(new PLCropViewController());
   crop->images_ = std::move(images);
   crop->resultBlock_ = std::move(resultBlock);
+  // Laid out below the bar: the box is centred in the page a person sees.
+  crop->setExtendsUnderTopBars(false);
   return crop;
 }
 

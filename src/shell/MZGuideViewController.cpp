@@ -6,6 +6,7 @@
 #include "account/MZTalkingDataManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -20,6 +21,17 @@
 namespace {
 constexpr long kGuidePages = 3;
 const platform::Color kRed = platform::Color::rgb255(255, 80, 80);
+
+// What each page says under its picture: the showcase of the shop's tools, the goods, the share.
+struct GuidePage {
+  const char* title;
+  const char* words;
+};
+constexpr GuidePage kPages[kGuidePages] = {
+    {"随时随地管店铺", "商品、订单、客户、营销，一部手机全搞定"},
+    {"轻松发布商品", "拍照上传，几步就能开卖"},
+    {"一键分享推广", "分享到微信、QQ、QQ空间、朋友圈和微博"},
+};
 
 // Where the guide's segues lead: the sign-in and registration screens of the account screens.
 constexpr const char* kSigninStoryboard = "Signin";
@@ -75,9 +87,27 @@ void MZGuideViewController::viewDidLoad() {
   titleScrollView_->setContentSize({bounds.size.width * kGuidePages, 60});
   titleScrollView_->setPagingEnabled(true);
   titleScrollView_->setScrollDelegate(std::static_pointer_cast<MZGuideViewController>(shared_from_this()));
+  for (long page = 0; page < kGuidePages; ++page) {
+    const double left = bounds.size.width * static_cast<double>(page);
+    auto title = std::make_shared<platform::Label>(platform::Rect{left, 6, bounds.size.width, 26});
+    title->setText(kPages[page].title);
+    title->setFont(platform::Font::boldSystem(20));
+    title->setTextColor(platform::Color::rgb255(51, 51, 51));
+    title->setTextAlignment(platform::TextAlignment::Center);
+    titleScrollView_->addSubview(title);
+    auto words = std::make_shared<platform::Label>(platform::Rect{left + 15, 36, bounds.size.width - 30, 18});
+    words->setText(kPages[page].words);
+    words->setFont(platform::Font::system(13));
+    words->setTextColor(platform::Color::rgb255(153, 153, 153));
+    words->setTextAlignment(platform::TextAlignment::Center);
+    titleScrollView_->addSubview(words);
+  }
   view()->insertSubview(titleScrollView_, 1);
   pageControl_ = std::make_shared<platform::PageControl>(platform::Rect{0, bounds.size.height - 120, bounds.size.width, 20});
   pageControl_->setNumberOfPages(kGuidePages);
+  // The platform's white dots would vanish on the guide's white ground.
+  pageControl_->setPageIndicatorTintColor(platform::Color::rgb255(221, 221, 221));
+  pageControl_->setCurrentPageIndicatorTintColor(kRed);
   view()->insertSubview(pageControl_, 2);
   // Sign-in on the left, registration on the right, under the pages.
   const double buttonWidth = (bounds.size.width - 45) / 2;

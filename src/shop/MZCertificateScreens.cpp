@@ -160,8 +160,13 @@ void MZCertifiedResultViewController::viewDidLoad() {
   resultImg = std::make_shared<platform::ImageView>(platform::Rect(width / 2 - 40, 100, 80, 80));
   if (auto ok = platform::ImageCodec::named("ok")) resultImg->setImage(*ok);
   view()->addSubview(resultImg);
+  // The result under its mark, and the two notices one centred sentence in the community link's
+  // 12 points, so each is read whole.
   resultMsg = std::make_shared<platform::Label>(platform::Rect(15, 200, width - 30, 30));
+  resultMsg->setTextAlignment(platform::TextAlignment::Center);
   noticeMsg1 = std::make_shared<platform::Label>(platform::Rect(15, 240, width - 30, 20));
+  noticeMsg1->setFont(platform::Font::system(12));
+  noticeMsg1->setTextAlignment(platform::TextAlignment::Center);
   if (type == 1) {
     resultMsg->setText("认证成功");
     noticeMsg1->setText("您的店铺已完成全部认证，如有问题可");

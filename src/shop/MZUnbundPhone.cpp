@@ -10,6 +10,7 @@
 #include "service/PLServiceError.h"
 #include "shop/MZShopService.h"
 #include "ui/MZColorManager.h"
+#include "ui/MZFormRows.h"
 #include "ui/MZNotificationManager.h"
 
 namespace {
@@ -107,11 +108,13 @@ void MZUnbundPhoneController::viewDidLoad() {
   ViewController::viewDidLoad();
   setTitle("更换手机号");
   const double width = view()->bounds().width();
-  view()->addSubview(label("当前绑定的手机号", platform::Rect(15, 84, width - 30, 20)));
-  phoneLB = label(phone, platform::Rect(15, 108, width - 30, 24));
+  // The caption over the phone's row.
+  view()->addSubview(label("当前绑定的手机号", platform::Rect(15, 79, width - 30, 20)));
+  view()->addSubview(MZFormRows::make(104, width, 1));
+  phoneLB = label(phone, platform::Rect(15, 114, width - 30, 24));
   view()->addSubview(phoneLB);
   untitledBack(*this);
-  bundBtn = redButton("更换手机号", 160, width);
+  bundBtn = redButton("更换手机号", 168, width);
   std::weak_ptr<MZUnbundPhoneController> weak = std::static_pointer_cast<MZUnbundPhoneController>(shared_from_this());
   bundBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto s = weak.lock()) s->gotoNextAction();
@@ -134,20 +137,23 @@ void MZUnbundCodeController::viewDidLoad() {
   setTitle("验证原手机号");
   const double width = view()->bounds().width();
   std::weak_ptr<MZUnbundCodeController> weak = std::static_pointer_cast<MZUnbundCodeController>(shared_from_this());
-  phoneLB = label(phone, platform::Rect(15, 79, width - 30, 24));
+  // The phone's row under a 15-point header, the section's 34-point footer, then the code's row.
+  view()->addSubview(MZFormRows::make(79, width, 1));
+  view()->addSubview(MZFormRows::make(157, width, 1));
+  phoneLB = label(phone, platform::Rect(15, 89, width - 30, 24));
   view()->addSubview(phoneLB);
   smsCodeTF = std::make_shared<platform::TextField>();
-  smsCodeTF->setFrame(platform::Rect(15, 110, width - 140, 44));
+  smsCodeTF->setFrame(platform::Rect(15, 157, width - 140, 44));
   smsCodeTF->setPlaceholder("请输入验证码");
   smsCodeTF->setKeyboardType(platform::KeyboardType::NumberPad);
   view()->addSubview(smsCodeTF);
-  getCodeLB = tappableLabel(platform::Rect(width - 120, 122, 105, 20), [weak] {
+  getCodeLB = tappableLabel(platform::Rect(width - 120, 169, 105, 20), [weak] {
     if (auto s = weak.lock()) s->getCode();
   });
   view()->addSubview(getCodeLB);
   countdown = std::make_shared<MZCodeCountdown>(getCodeLB);
   untitledBack(*this);
-  unbundBtn = redButton("下一步", 190, width);
+  unbundBtn = redButton("下一步", 221, width);
   unbundBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto s = weak.lock()) s->unbundAction();
   });
@@ -185,6 +191,7 @@ void MZBundNewPhoneController::viewDidLoad() {
   setTitle("绑定新手机号");
   const double width = view()->bounds().width();
   std::weak_ptr<MZBundNewPhoneController> weak = std::static_pointer_cast<MZBundNewPhoneController>(shared_from_this());
+  view()->addSubview(MZFormRows::make(74, width, 2));
   PhoneTF = std::make_shared<platform::TextField>();
   PhoneTF->setFrame(platform::Rect(15, 74, width - 30, 44));
   PhoneTF->setPlaceholder("请输入新手机号");

@@ -291,6 +291,24 @@ TEST_F(CropTest, TheSquareBoxKeepsTheSourcePixelsAndOneCropComesPerPicture) {
   EXPECT_FALSE(presenter->presentedViewController());
 }
 
+// The page lies below the bar, not under it: the box stands in the middle of what a person sees
+// of the page, as far from the bar as from the screen's foot, its picture inside it.
+TEST_F(CropTest, TheBoxStandsInTheMiddleOfThePageBelowTheBar) {
+  open({halves(80, 40)});
+  auto box = crop->currentCropView()->scrollView();
+  const double barBottom = ui::windowTop(*crop->view());
+  EXPECT_EQ(barBottom, 64);
+  const double above = ui::windowTop(*box) - barBottom;
+  const double below = ui::keyWindow()->bounds().height() - ui::windowBottom(*box);
+  EXPECT_EQ(above, below);
+  EXPECT_EQ(box->frame().size, platform::Size(260, 260));
+  // What the box shows is the middle of the picture (its left half red, its right blue).
+  const auto image = ui::keyWindow()->renderImage(1);
+  const double middle = ui::windowTop(*box) + 130;
+  EXPECT_EQ(image->pixel(100, static_cast<int>(middle)), Color::redColor());
+  EXPECT_EQ(image->pixel(220, static_cast<int>(middle)), Color::rgb(0, 0, 1));
+}
+
 TEST_F(CropTest, RatioTableFitsTheBoxAndCutsThePixelsUnderIt) {
   struct Case {
     std::int64_t index;

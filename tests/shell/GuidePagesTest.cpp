@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenText.h"
 #include "platform/ui/Window.h"
 #include "shell/MZGuideViewController.h"
 #include "shell/MZGuideViews.h"
@@ -13,13 +14,23 @@
 
 namespace ui = mztest::ui;
 
-TEST(GuidePages, TheTitlesChooseThePictureAndItFadesBetweenPages) {
-  mztest::ScriptedHttp http;
+namespace {
+
+// The guide shown signed out, its splash ended without an advertisement.
+std::shared_ptr<MZGuideViewController> guideAfterTheSplash(mztest::ScriptedHttp& http) {
   shelltest::noAdvertisement(*http);
   auto guide = std::make_shared<MZGuideViewController>();
   ui::showInWindow(guide);
   ui::advance(1);
   mztest::settle();
+  return guide;
+}
+
+}  // namespace
+
+TEST(GuidePages, TheTitlesChooseThePictureAndItFadesBetweenPages) {
+  mztest::ScriptedHttp http;
+  auto guide = guideAfterTheSplash(http);
   ASSERT_TRUE(std::dynamic_pointer_cast<MZShowcaseView>(guide->showingView())) << "after the splash: page 0";
 
   const double W = platform::Screen::main().bounds().size.width;
@@ -46,6 +57,38 @@ TEST(GuidePages, TheTitlesChooseThePictureAndItFadesBetweenPages) {
   guide->titleScrollView()->setContentOffset({3 * W, 0});
   guide->scrollViewDidEndDecelerating(*guide->titleScrollView());
   EXPECT_EQ(guide->showingView(), shown);
+}
+
+// Each page names what its picture shows in words a person reads under it, and the dot of the
+// page shown stands out from the others on the guide's white ground.
+TEST(GuidePages, EachPageSaysWhatItShowsAndItsDotStandsOut) {
+  mztest::ScriptedHttp http;
+  auto guide = guideAfterTheSplash(http);
+  const double W = platform::Screen::main().bounds().size.width;
+  const double dotsY = guide->pageControl()->frame().midY();
+  const auto red = platform::Color::rgb255(255, 80, 80);
+  const auto grey = platform::Color::rgb255(221, 221, 221);
+  struct Page {
+    const char* title;
+    const char* words;
+  };
+  const std::vector<Page> pages = {
+      {"随时随地管店铺", "商品、订单、客户、营销，一部手机全搞定"},
+      {"轻松发布商品", "拍照上传，几步就能开卖"},
+      {"一键分享推广", "分享到微信、QQ、QQ空间、朋友圈和微博"},
+  };
+  for (std::size_t shown = 0; shown < pages.size(); ++shown) {
+    SCOPED_TRACE(shown);
+    guide->titleScrollView()->drag({W * static_cast<double>(shown), 0});
+    const auto text = platform::screen::ScreenText::capture().text();
+    const auto image = guide->view()->renderImage(2);
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+      EXPECT_EQ(text.find(pages[page].title) != std::string::npos, page == shown) << pages[page].title;
+      EXPECT_EQ(text.find(pages[page].words) != std::string::npos, page == shown) << pages[page].words;
+      const double dotX = W / 2 - 16 + 16 * static_cast<double>(page);
+      EXPECT_EQ(image->pixel(static_cast<int>(dotX * 2), static_cast<int>(dotsY * 2)), page == shown ? red : grey) << page;
+    }
+  }
 }
 
 TEST(GuidePages, ProductPiecesStartOneAfterAnotherAndAMissingPieceAddsNoDelay) {

@@ -45,6 +45,14 @@ class CertificationResultsTest : public shoptest::ShopScreenTest {
     settle();
     return screen;
   }
+  // The result screen of a passed (1) or submitted (0) certification, pushed as the hub does.
+  std::shared_ptr<MZCertifiedResultViewController> openResult(int type) {
+    auto screen = std::make_shared<MZCertifiedResultViewController>();
+    screen->type = type;
+    nav->pushViewController(screen, false);
+    settle();
+    return screen;
+  }
   static std::vector<std::string> rows(MZFailedReasonController& screen) {
     std::vector<std::string> out;
     auto& table = *screen.reasonTableVew;
@@ -151,10 +159,7 @@ TEST_F(CertificationResultsTest, TheResultScreenTellsPassedFromSubmittedAndLinks
   http->on("GET", "/forum.php").reply(200, "text/html", "<html><body>商家社区</body></html>");
   for (int type : {1, 0}) {
     SCOPED_TRACE(type);
-    auto screen = std::make_shared<MZCertifiedResultViewController>();
-    screen->type = type;
-    nav->pushViewController(screen, false);
-    settle();
+    auto screen = openResult(type);
     EXPECT_EQ(screen->title(), "店铺认证");
     EXPECT_EQ(screen->resultMsg->text(), type == 1 ? "认证成功" : "认证信息已提交");
     EXPECT_EQ(screen->noticeMsg1->text(),
@@ -166,6 +171,36 @@ TEST_F(CertificationResultsTest, TheResultScreenTellsPassedFromSubmittedAndLinks
     ASSERT_TRUE(page);
     EXPECT_NE(page->loadUrl().find("fid=12"), std::string::npos);
     EXPECT_EQ(screen->navigationItem().backBarButtonItem()->title(), "");
+    nav->popToRootViewController(false);
+    settle();
+  }
+}
+
+// Under the mark the result and the two notices are read whole, each line centred across the
+// screen as one sentence.
+TEST_F(CertificationResultsTest, TheResultAndItsNoticesAreDrawnWholeAndCentred) {
+  for (int type : {1, 0}) {
+    SCOPED_TRACE(type);
+    auto screen = openResult(type);
+    const std::vector<std::shared_ptr<platform::Label>> lines = {screen->resultMsg, screen->noticeMsg1,
+                                                                 screen->noticeMsg2};
+    for (const auto& label : lines) {
+      SCOPED_TRACE(label->text());
+      EXPECT_LE(label->sizeThatFits({0, 0}).width, label->frame().width()) << "cut short";
+      // The columns the words ink, in the label's own picture.
+      const auto image = label->renderImage(2);
+      int left = image->pixelWidth(), right = -1;
+      for (int x = 0; x < image->pixelWidth(); ++x) {
+        for (int y = 0; y < image->pixelHeight(); ++y) {
+          if (image->pixel(x, y).alpha > 0.5 && image->pixel(x, y) != platform::Color::whiteColor()) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+        }
+      }
+      ASSERT_GE(right, left);
+      EXPECT_NEAR(left, image->pixelWidth() - 1 - right, 6) << "centred";
+    }
     nav->popToRootViewController(false);
     settle();
   }

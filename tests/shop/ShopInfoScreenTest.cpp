@@ -330,6 +330,35 @@ TEST_F(PhoneChangeTest, TheCodeLabelCountsDownAndSendsNothingMeanwhile) {
   EXPECT_EQ(sentTo(kSend).size(), 2u);
 }
 
+// The steps lay their rows as a table does: hairlines above and below each section's rows,
+// between rows from under their text; the old phone's row and the code's row are sections apart.
+TEST_F(PhoneChangeTest, TheStepsDrawTheirFieldsInRows) {
+  const auto grey = platform::Color::rgb255(217, 217, 217);
+  const auto white = platform::Color::whiteColor();
+  struct Step {
+    const char* name;
+    std::shared_ptr<platform::ViewController> screen;
+    std::vector<ui::DrawnPoint> lines;
+  };
+  auto current = std::make_shared<MZUnbundPhoneController>();
+  current->phone = "13800000000";
+  auto old = std::make_shared<MZUnbundCodeController>();
+  old->phone = "13800000000";
+  const std::vector<Step> steps = {
+      {"the current phone", current, {{160, 104.25, grey}, {5, 104.25, grey}, {160, 147.75, grey}}},
+      {"the old phone's code", old,
+       {{160, 79.25, grey}, {160, 122.75, grey}, {160, 140, white}, {160, 157.25, grey}, {160, 200.75, grey}}},
+      {"the new phone", std::make_shared<MZBundNewPhoneController>(),
+       {{160, 74.25, grey}, {160, 118, grey}, {5, 118, white}, {160, 161.75, grey}}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    nav->pushViewController(step.screen, false);
+    settle();
+    ui::expectDrawn(*step.screen->view(), step.lines);
+  }
+}
+
 TEST_F(PhoneChangeTest, ThreeStepsSaveTheNewPhoneAloneAndReturnToTheInformation) {
   http->on("GET", gateway(kGetShop)).json(shop());
   auto& valid = http->on("POST", kValid).json({{"response", {{"is_success", false}}}});

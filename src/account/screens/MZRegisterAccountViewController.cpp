@@ -17,6 +17,7 @@
 #include "service/MZTextVerify.h"
 #include "service/PLServiceError.h"
 #include "ui/MZBarButtonItem.h"
+#include "ui/MZFormRows.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "web/MZURLHelper.h"
@@ -43,6 +44,7 @@ void MZRegisterAccountViewController::viewDidLoad() {
     if (auto self = std::static_pointer_cast<MZRegisterAccountViewController>(weak.lock()))
       self->signIn(static_cast<platform::Button&>(c));
   });
+  view()->addSubview(MZFormRows::make(20, width, 2));
   view()->addSubview(password);
   view()->addSubview(nickname);
   view()->addSubview(ok);

@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "ui/MZFormRows.h"
 #include "ui/MZNotificationManager.h"
 
 void MZRegisterCodeViewController::viewDidLoad() {
@@ -37,6 +38,7 @@ void MZRegisterCodeViewController::viewDidLoad() {
     if (auto self = std::static_pointer_cast<MZRegisterCodeViewController>(weak.lock()))
       self->goToNextStep(static_cast<platform::Button&>(c));
   });
+  view()->addSubview(MZFormRows::make(20, width, 1));
   view()->addSubview(code);
   view()->addSubview(resend);
   view()->addSubview(next);

@@ -12,6 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TextInput.h"
+#include "ui/MZFormRows.h"
 #include "ui/MZNotificationManager.h"
 
 void MZRegisterPhoneViewController::viewDidLoad() {
@@ -29,6 +30,7 @@ void MZRegisterPhoneViewController::viewDidLoad() {
     if (auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weak.lock()))
       self->goToNextStep(static_cast<platform::Button&>(c));
   });
+  view()->addSubview(MZFormRows::make(20, width, 1));
   view()->addSubview(phone);
   view()->addSubview(next);
   phoneTF = phone;

@@ -122,6 +122,29 @@ TEST_F(RegistrationTest, EachStepIsDrawnAsItIsPrinted) {
   EXPECT_EQ(warnings(), std::vector<std::string>{}) << "the account step";
 }
 
+// Each step lays its fields in rows as a table does: a hairline above and below the rows, one
+// between them from under their text, and none down the side of the text.
+TEST_F(RegistrationTest, EachStepDrawsItsFieldsInRows) {
+  const auto grey = platform::Color::rgb255(217, 217, 217);
+  const auto white = platform::Color::whiteColor();
+  const std::vector<mztest::ui::DrawnPoint> oneRow = {
+      {160, 20.25, grey}, {5, 20.25, grey}, {160, 63.75, grey}, {160, 42, white}};
+  {
+    SCOPED_TRACE("the phone step");
+    mztest::ui::expectDrawn(*phone->view(), oneRow);
+  }
+  auto code = openCodeScreen();
+  ASSERT_TRUE(code);
+  {
+    SCOPED_TRACE("the code step");
+    mztest::ui::expectDrawn(*code->view(), oneRow);
+  }
+  auto account = openAccountScreenFrom(code);
+  ASSERT_TRUE(account);
+  SCOPED_TRACE("the account step");
+  mztest::ui::expectDrawn(*account->view(), {{160, 20.25, grey}, {160, 64, grey}, {5, 64, white}, {160, 107.75, grey}});
+}
+
 TEST_F(RegistrationTest, ASentCodeOpensTheCodeScreenWhoseCountdownGatesTheResend) {
   auto code = openCodeScreen();
   ASSERT_TRUE(code);

@@ -42,6 +42,14 @@ double luminance(const platform::Color& c) {
 
 }  // namespace
 
+void expectDrawn(const platform::View& view, const std::vector<DrawnPoint>& points) {
+  const auto image = view.renderImage(2);
+  for (const auto& point : points) {
+    EXPECT_EQ(image->pixel(static_cast<int>(point.x * 2), static_cast<int>(point.y * 2)), point.colour)
+        << "at " << point.x << "," << point.y;
+  }
+}
+
 double drawnContrast(const platform::View& view) {
   auto window = view.window();
   if (!window) return 1;

@@ -34,6 +34,13 @@ double windowBottom(const platform::View& view);
 // highest contrast ratio (1 to 21) between a pixel inside the view's frame and the ground at the
 // frame's top-left corner. Words white on white answer 1; black on white 21.
 double drawnContrast(const platform::View& view);
+// A point of a view (in its own points) and the colour a person sees there: the view is drawn at
+// scale 2 and the pixel under the point read. Each point that differs is a failure of the test.
+struct DrawnPoint {
+  double x, y;
+  platform::Color colour;
+};
+void expectDrawn(const platform::View& view, const std::vector<DrawnPoint>& points);
 
 // --- acting
 // Puts the keyboard on the field, then types the text one character at a time.
