@@ -624,7 +624,13 @@ class Writer {
         else texts.push_back(std::move(p.text));
       }
       std::string label = joinTexts(texts, " | ");
-      if (label.empty()) label = "(row)";
+      if (label.empty()) {
+        // Under a modal view a row whose words and controls the cover hides shows a sliver of its
+        // ground: nothing a person reads or acts on.
+        const bool controlsShow = std::any_of(controls.begin(), controls.end(), [this](const auto& c) { return inSight(*c, sight_); });
+        if (dim_ && inside.empty() && !controlsShow) return;
+        label = "(row)";
+      }
       text = "- " + element(Kind::Row, rowMarks + label + after, table, ip);
       for (const auto& a : inside) text += " " + areaElement(a);
     } else {

@@ -1266,6 +1266,28 @@ TEST_F(ScreenTextTest, ViewsWithoutWordsGoByTheirRoleLabelPictureOrColour) {
   EXPECT_EQ(ScreenText::capture().title, "店铺");
 }
 
+// Under an alert the rows read dimmed, as much of them as the alert box leaves in sight: a row whose
+// words the box covers gives a person nothing to read or act on, and is not printed as a bare row.
+TEST_F(ScreenTextTest, UnderAnAlertARowWhoseWordsTheBoxCoversIsNotPrinted) {
+  shops->rows->sections = {{"店铺11", "店铺12", "店铺13", "店铺14", "店铺15", "店铺16", "店铺17"}};
+  auto alert = std::make_shared<AlertController>(std::nullopt, "确定放弃认证吗？", AlertController::Style::Alert);
+  alert->addAction(std::make_shared<AlertAction>("取消", AlertAction::Style::Cancel));
+  alert->addAction(std::make_shared<AlertAction>("确定", AlertAction::Style::Default));
+  shops->presentViewController(alert, true);
+  // The list narrower than the box, at every offset of a row's height, so the box's edges cut the
+  // rows at every place: above their words, through them, below them.
+  for (int offset = 0; offset < 44; offset += 2) {
+    SCOPED_TRACE(offset);
+    shops->table->setFrame(Rect(40, 110.0 + offset, 240, 400));
+    shops->table->reloadData();
+    mztest::ui::advance(1);
+    const auto shown = text();
+    EXPECT_NE(shown.find("alert: 确定放弃认证吗？"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("(row)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("- [店铺11 | 管理员]\n"), std::string::npos) << shown;
+  }
+}
+
 TEST_F(ScreenTextTest, AnAlertViewReadsWhatAScreenLaidInIt) {
   auto alert = std::make_shared<AlertView>("银行卡提现", "", std::string("取消"), std::vector<std::string>{"确认提现"});
   auto content = std::make_shared<View>(Rect(20, 0, 230, 150));
