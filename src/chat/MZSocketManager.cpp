@@ -473,10 +473,12 @@ struct MZSocketManager::StoreBacklog {
   static void handOver(const std::shared_ptr<StoreBacklog>& backlog, platform::DispatchQueue& queue) {
     backlog->handOverPosted = false;
     if (backlog->turn.empty()) return;
+    const bool lone = backlog->turn.size() == 1;
     // The main loop waits for the batch's save (the inbox follows it): it watches for it briefly.
     auto start = [&] {
       if (!std::exchange(backlog->draining, true)) queue.asyncForAnswer([backlog] { backlog->drain(); });
     };
+    bool idle = false;
     {
       // Whenever events wait, a drain is under way and makes room. Once full, it waits until half
       // has gone, so that it does not wake for every batch.
@@ -490,9 +492,16 @@ struct MZSocketManager::StoreBacklog {
         }
         backlog->entries.push_back(std::move(entry));
       }
-      start();
+      idle = !std::exchange(backlog->draining, true);
     }
     backlog->turn.clear();
+    if (!idle) return;
+    // A lone event (a push while the program is at rest) is stored here, on the main loop, when the
+    // store's queue is idle, and its screens hear of it in the loop's next turn: a wake of the
+    // store's thread and then one of the main loop for the answer cost more than its store work.
+    // A turn of many events (a burst) is stored on the queue's thread while the loop reads on.
+    if (lone && queue.runHereIfIdle([&backlog] { backlog->drain(); })) return;
+    queue.asyncForAnswer([backlog] { backlog->drain(); });
   }
 
   // Runs on the serial queue until nothing waits.

@@ -753,6 +753,31 @@ TEST_F(SocketManagerTest, ATurnsEventsReachTheStoreTogetherAtTheTurnsEnd) {
   EXPECT_EQ(manager->storeBacklog(), 0u);
 }
 
+// A lone event, a push while the program is at rest, is stored on the main loop at its turn's end
+// when the store's queue is idle: no wake of the store's thread, and none of the main loop for the
+// answer; its screens hear of it in the next turn. On a busy queue it waits there, in order.
+TEST_F(SocketManagerTest, ALoneEventIsStoredOnTheMainLoopWhenTheQueueIsIdle) {
+  const auto sleepsBefore = manager->queue().idleCounts().sleeps;
+  manager->receiveMessage(messageBody("lone", 1));
+  rowsToScreens.clear();
+  platform::RunLoop::main().runPending();  // the turn's end: stored here
+  EXPECT_EQ(stored("lone").value_or(Stored{}).unread, 1) << "stored without the queue's thread";
+  EXPECT_EQ(manager->queue().idleCounts().sleeps, sleepsBefore) << "the store's thread was not woken";
+  EXPECT_TRUE(rowsToScreens.empty());
+  platform::RunLoop::main().runPending();
+  EXPECT_EQ(rowsToScreens, (std::vector<std::pair<std::string, bool>>{{"lone", false}}));
+
+  std::promise<void> open;
+  manager->queue().async([gate = open.get_future().share()] { gate.wait(); });
+  manager->receiveMessage(messageBody("lone", 2));
+  platform::RunLoop::main().runPending();
+  EXPECT_EQ(stored("lone").value_or(Stored{}).unread, 1) << "a busy queue holds it";
+  open.set_value();
+  mztest::settle();
+  EXPECT_EQ(stored("lone").value_or(Stored{}).unread, 2);
+  EXPECT_EQ(stored("lone").value_or(Stored{}).mId, 2);
+}
+
 // A chat server that answers each heartbeat with the newest id it has registered, ahead of the lines
 // still on the wire: the client asks for the newest 1,000 and gets them re-sent, then the burst's
 // pushes arrive, most of them older than their conversation's newest line. Every line counts once.
