@@ -52,6 +52,9 @@ class DispatchQueue {
   // Runs the task on the queue and waits for it: inline when already on this queue, and on the
   // calling thread when the queue is idle (a background queue; the queue is held meanwhile).
   void sync(const Task& task);
+  // Runs the task on the calling thread if the queue is idle (a background queue, nothing queued or
+  // running), holding the queue meanwhile, and answers true; otherwise runs nothing and answers false.
+  bool runHereIfIdle(const Task& task);
   // Waits until every task queued before the call has finished. Not for the main queue.
   void drain();
   bool isCurrent() const;
@@ -69,7 +72,6 @@ class DispatchQueue {
   };
   void enqueue(Task task, bool awaited);
   void work();
-  bool runHereIfIdle(const Task& task);
 
   std::string label_;
   bool isMain_ = false;

@@ -37,9 +37,11 @@ MZCountedLines MZCountedLines::below(std::int64_t newest) {
 }
 
 std::optional<MZCountedLines> MZCountedLines::ofRow(std::optional<std::span<const std::uint8_t>> stored, std::int64_t rowNewest) {
-  if (stored) {
-    if (auto record = decode(*stored); record && record->newest_ == rowNewest) return record;
-  }
+  return ofRecord(stored ? decode(*stored) : std::nullopt, rowNewest);
+}
+
+std::optional<MZCountedLines> MZCountedLines::ofRecord(std::optional<MZCountedLines> record, std::int64_t rowNewest) {
+  if (record && record->newest_ == rowNewest) return record;
   if (rowNewest <= 0) return std::nullopt;
   return below(rowNewest);
 }

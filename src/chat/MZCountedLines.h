@@ -26,6 +26,8 @@ class MZCountedLines {
   // trusted: the row's newest decides, as for a row without one. Nothing when neither the record
   // nor the row has an id to judge by.
   static std::optional<MZCountedLines> ofRow(std::optional<std::span<const std::uint8_t>> stored, std::int64_t rowNewest);
+  // The same rule for a record already read from the row (nothing: none, or one that did not read).
+  static std::optional<MZCountedLines> ofRecord(std::optional<MZCountedLines> record, std::int64_t rowNewest);
 
   // The stored form, and its reading: nothing when the bytes are not a record this writes.
   std::vector<std::uint8_t> encode() const;

@@ -80,15 +80,6 @@ bool newerThanStored(const MZUserMessageModel& message, const platform::ManagedO
   return message.created_time >= int32Of(stored, "created_time");
 }
 
-// What the stored conversation has counted; nothing where neither a record nor the row's message id
-// can tell (no row yet counts as a record of nothing).
-std::optional<MZCountedLines> countedLinesOf(const platform::ManagedObject* stored) {
-  if (!stored) return MZCountedLines();
-  const auto* blob = std::get_if<platform::Blob>(&stored->value(UserMessage::kCounted));
-  return MZCountedLines::ofRow(blob ? std::optional<std::span<const std::uint8_t>>(blob->bytes) : std::nullopt,
-                               integerOf(*stored, "m_id"));
-}
-
 // The message id a notice leaves on a stored row. A notice is no message: the row keeps the id of
 // its newest message, so a line re-sent after the notice is still judged by id; a row without one
 // (made by a notice, or by a version that wrote the notice's id over it) is judged by time.
@@ -151,10 +142,46 @@ class MZSocketManager::Conversations {
   // Whether the rows are all there were to find (none read one by one), so they may be kept.
   bool complete() const { return !readEach_; }
 
+  // What the stored conversation has counted; null where neither its record nor its message id can
+  // tell. Its record is read from the row once a batch and held here as the batch's events take
+  // lines into it (`taken`), then written into the row once, before the save (`writeCounted`): a
+  // busy conversation's record (up to 2 KB) is not read and written again for each of its lines.
+  MZCountedLines* counted(const std::shared_ptr<platform::ManagedObject>& stored) {
+    auto [it, first] = counted_.try_emplace(stored.get());
+    auto& held = it->second;
+    if (first) {
+      held.row = stored;
+      const auto* blob = std::get_if<platform::Blob>(&stored->value(UserMessage::kCounted));
+      if (blob) held.record = MZCountedLines::decode(blob->bytes);
+    }
+    // As the row's record would read now: its message id may have changed since.
+    held.record = MZCountedLines::ofRecord(std::move(held.record), integerOf(*stored, "m_id"));
+    return held.record ? &*held.record : nullptr;
+  }
+  // The row's record is now `lines` (what `counted` answered, taken into, or a new one).
+  void taken(const std::shared_ptr<platform::ManagedObject>& row, const MZCountedLines& lines) {
+    auto& held = counted_[row.get()];
+    held.row = row;
+    if (!held.record || &*held.record != &lines) held.record = lines;
+    held.written = true;
+  }
+  bool writeCounted() {
+    for (auto& [object, held] : counted_) {
+      if (held.written && !logged(held.row->setValue(UserMessage::kCounted, platform::Blob{held.record->encode()}))) return false;
+    }
+    return true;
+  }
+
  private:
   platform::ManagedObjectContext& context_;
   Rows& rows_;
   bool readEach_ = false;
+  struct Held {
+    std::shared_ptr<platform::ManagedObject> row;
+    std::optional<MZCountedLines> record;
+    bool written = false;
+  };
+  std::unordered_map<const platform::ManagedObject*, Held> counted_;
 };
 
 std::shared_ptr<MZSocketManager> MZSocketManager::sharedInstance() {
@@ -180,11 +207,6 @@ MZSocketManager::MZSocketManager()
   resignObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
       platform::kApplicationWillResignActiveNotification,
       [follows = storeFollowsServer_](const platform::Notification&) { *follows = false; });
-}
-
-MZSocketManager::~MZSocketManager() {
-  // Store work still queued finishes before the queue goes.
-  queue_.reset();
 }
 
 std::int64_t MZSocketManager::me() const { return MZKeyChainController::sharedInstance()->adminId().value_or(0); }
@@ -330,10 +352,19 @@ void MZSocketManager::storeMessageRow(const Row& pushed, std::int32_t messageAdm
   // kept here alone; the unread lists and the inbox take it from the event.
   auto saved = std::make_shared<Row>();
   auto unreadBefore = std::make_shared<std::int32_t>(0);
+  // The values the store work changes on its copy, as the push brought them.
+  struct Brought {
+    std::string comment;
+    std::optional<bool> is_new;
+    std::int32_t message_unread_count;
+    std::int32_t admin_id;
+    std::string type;
+  };
   std::weak_ptr<MZSocketManager> weak = weak_from_this();
   storeWork(
       row->uid,
-      [row, saved, unreadBefore, brought = *row, byMe, isOpen](Conversations& conversations) {
+      [row, saved, unreadBefore, brought = Brought{row->comment, row->is_new, row->message_unread_count, row->admin_id, row->type},
+       byMe, isOpen](Conversations& conversations) {
         // A replayed batch runs this again: start from the values the event brought.
         row->comment = brought.comment;
         row->is_new = brought.is_new;
@@ -343,27 +374,26 @@ void MZSocketManager::storeMessageRow(const Row& pushed, std::int32_t messageAdm
         *unreadBefore = 0;
         auto stored = conversations.row(row->uid);
         // Counted once by the message's own id, whatever order lines come in; the row's text is its
-        // newest message's.
-        auto lines = countedLinesOf(stored.get());
+        // newest message's. No row yet counts as a record of nothing.
+        std::optional<MZCountedLines> fresh;
+        MZCountedLines* lines = stored ? conversations.counted(stored) : &fresh.emplace();
         if (lines && row->m_id > 0) {
           if (!lines->take(row->m_id)) return StoreStep::Unchanged;
         } else if (stored && !newerThanStored(*row, *stored)) {
           // No id to judge by (a line without one, or a row a notice made): its time decides.
           return StoreStep::Unchanged;
         } else if (row->m_id > 0) {
-          lines = MZCountedLines();
+          lines = &fresh.emplace();
           lines->take(row->m_id);
         }
-        const auto counted = lines ? platform::StoreValue(platform::Blob{lines->encode()}) : platform::StoreValue();
         if (stored && !newerThanStored(*row, *stored)) {
           // A line older than the row's newest that it had not counted: one more unread, unless it
           // is mine or of the open conversation, and the row keeps its newest message.
           const auto count = MZUserMessageModel::unreadCount(int32Of(*stored, "message_unread_count"));
           *unreadBefore = count;
           const auto after = byMe || isOpen ? count : MZUserMessageModel::oneMoreUnread(count);
-          if (!setAll(*stored, {{"message_unread_count", std::int64_t{after}}, {UserMessage::kCounted, counted}})) {
-            return StoreStep::Failed;
-          }
+          if (!logged(stored->setValue("message_unread_count", std::int64_t{after}))) return StoreStep::Failed;
+          conversations.taken(stored, *lines);
           auto now = UserMessage::convertMZUserMessageModel(*stored);
           if (!now) {
             platform::logError("Error is " + now.error().describe());
@@ -396,7 +426,7 @@ void MZSocketManager::storeMessageRow(const Row& pushed, std::int32_t messageAdm
           stored = *inserted;
         }
         if (!setAll(*stored, values)) return StoreStep::Failed;
-        if (!platform::isNull(counted) && !logged(stored->setValue(UserMessage::kCounted, counted))) return StoreStep::Failed;
+        if (lines) conversations.taken(stored, *lines);
         // The whole conversation as it is now stored, so nobody reads it back: the event's values,
         // and the stored ones where it brought none.
         auto now = std::make_shared<MZUserMessageModel>(*row);
@@ -430,6 +460,49 @@ struct MZSocketManager::StoreBacklog {
   std::size_t limit = kStoreBatchLimit;
   // The socket's resume, while it waits for room.
   std::function<void()> resume;
+  // The store work queued in this turn of the main loop, read and written on the main loop alone. It
+  // is handed to the backlog at the turn's end, under one lock and with at most one wake of the
+  // store's thread for all of the turn's events (a socket read holds many lines): a hand-over for
+  // each line made the two threads take the lock and wake each other line by line, and the woken
+  // thread, placed on the main loop's CPU, stopped the main loop while it stored a line or two.
+  std::vector<Entry> turn;
+  bool handOverPosted = false;
+
+  // Moves the turn's events into the backlog, in order, waiting for room as a burst the store
+  // cannot keep up with must, and starts a drain unless one is under way.
+  static void handOver(const std::shared_ptr<StoreBacklog>& backlog, platform::DispatchQueue& queue) {
+    backlog->handOverPosted = false;
+    if (backlog->turn.empty()) return;
+    const bool lone = backlog->turn.size() == 1;
+    // The main loop waits for the batch's save (the inbox follows it): it watches for it briefly.
+    auto start = [&] {
+      if (!std::exchange(backlog->draining, true)) queue.asyncForAnswer([backlog] { backlog->drain(); });
+    };
+    bool idle = false;
+    {
+      // Whenever events wait, a drain is under way and makes room. Once full, it waits until half
+      // has gone, so that it does not wake for every batch.
+      std::unique_lock lock(backlog->mutex);
+      for (auto& entry : backlog->turn) {
+        if (backlog->entries.size() >= kStoreBacklogLimit) {
+          start();
+          backlog->full = true;
+          backlog->room.wait(lock, [&] { return backlog->entries.size() <= kStoreBacklogLimit / 2; });
+          backlog->full = false;
+        }
+        backlog->entries.push_back(std::move(entry));
+      }
+      idle = !std::exchange(backlog->draining, true);
+    }
+    backlog->turn.clear();
+    if (!idle) return;
+    // A lone event (a push while the program is at rest) is stored here, on the main loop, when the
+    // store's queue is idle, and its screens hear of it in the loop's next turn: a wake of the
+    // store's thread and then one of the main loop for the answer cost more than its store work.
+    // A turn of many events (a burst) is stored on the queue's thread while the loop reads on.
+    if (lone && queue.runHereIfIdle([&backlog] { backlog->drain(); })) return;
+    queue.asyncForAnswer([backlog] { backlog->drain(); });
+  }
 
   // Runs on the serial queue until nothing waits.
   void drain() {
@@ -509,9 +582,9 @@ struct MZSocketManager::StoreBacklog {
   // them (the same objects, or the ones they inserted), so it reads what every earlier one wrote. Should one event fail or the
   // save be refused, the batch is dropped and replayed an event at a time, as each alone would have
   // been, so the others still land.
-  void run(const std::vector<Entry>& batch) {
+  void run(std::vector<Entry>& batch) {
     const bool alone = batch.size() == 1;
-    std::vector<const std::function<void()>*> saved;
+    std::vector<std::function<void()>*> saved;
     bool failed = false;
     const auto& store = batch.front().store;
     const auto generation = store->persistentStoreCoordinator()->generation();
@@ -525,7 +598,7 @@ struct MZSocketManager::StoreBacklog {
       uids.reserve(batch.size());
       for (const auto& entry : batch) uids.push_back(entry.uid);
       Conversations conversations(*context, std::move(uids), kept.rows);
-      for (const auto& entry : batch) {
+      for (auto& entry : batch) {
         const auto step = entry.work(conversations);
         if (step == StoreStep::Failed) {
           failed = true;
@@ -533,6 +606,7 @@ struct MZSocketManager::StoreBacklog {
         }
         if (step == StoreStep::Changed && entry.done) saved.push_back(&entry.done);
       }
+      if (!failed) failed = !conversations.writeCounted();
       const auto before = context->savedGeneration();
       if (!failed) failed = alone ? !saveOrLog(*context) : (context->hasChanges() && !context->save());
       if (failed) context->rollback();
@@ -545,13 +619,30 @@ struct MZSocketManager::StoreBacklog {
     (!keep ? staleBatches : recurrence.pays() ? keptBatches : unpaidBatches).fetch_add(1, std::memory_order_relaxed);
     if (!keep || !recurrence.pays()) kept = Kept{};
     if (!failed) {
-      for (const auto* done : saved) platform::RunLoop::main().post(*done);
+      // The screens hear of the batch in one turn of the main loop, its events in order: one
+      // hand-over for the batch, not one for each event.
+      if (saved.empty()) return;
+      std::vector<std::function<void()>> tell;
+      tell.reserve(saved.size());
+      for (auto* done : saved) tell.push_back(std::move(*done));
+      platform::RunLoop::main().post([tell = std::move(tell)] {
+        for (const auto& done : tell) done();
+      });
       return;
     }
     if (alone) return;
-    for (const auto& entry : batch) run({entry});
+    for (const auto& entry : batch) {
+      std::vector<Entry> one{entry};
+      run(one);
+    }
   }
 };
+
+MZSocketManager::~MZSocketManager() {
+  // Store work still queued, this turn's too, finishes before the queue goes.
+  StoreBacklog::handOver(backlog_, *queue_);
+  queue_.reset();
+}
 
 void MZSocketManager::setStoreBatchLimit(std::size_t limit) {
   std::lock_guard lock(backlog_->mutex);
@@ -560,7 +651,7 @@ void MZSocketManager::setStoreBatchLimit(std::size_t limit) {
 
 bool MZSocketManager::readyForLines(std::function<void()> resume) {
   std::lock_guard lock(backlog_->mutex);
-  if (backlog_->entries.size() < kStoreReadPause) return true;
+  if (backlog_->entries.size() + backlog_->turn.size() < kStoreReadPause) return true;
   backlog_->resume = std::move(resume);
   return false;
 }
@@ -572,27 +663,24 @@ MZSocketManager::KeptRowCounts MZSocketManager::keptRowCounts() const {
 
 std::size_t MZSocketManager::storeBacklog() const {
   std::lock_guard lock(backlog_->mutex);
-  return backlog_->entries.size();
+  return backlog_->entries.size() + backlog_->turn.size();
 }
 
 void MZSocketManager::storeWork(std::string uid, StoreTask work, std::function<void()> done) {
   // No context is made before the work runs: a burst of events must not hold a context (and its
   // thread) each while it waits.
-  bool start = false;
-  {
-    // Whenever events wait, a drain is under way and makes room. Once full, it waits until half
-    // has gone, so that it does not wake for every batch.
-    std::unique_lock lock(backlog_->mutex);
-    if (backlog_->entries.size() >= kStoreBacklogLimit) {
-      backlog_->full = true;
-      backlog_->room.wait(lock, [&] { return backlog_->entries.size() <= kStoreBacklogLimit / 2; });
-      backlog_->full = false;
-    }
-    backlog_->entries.push_back({CoreDataManager::sharedInstance(), std::move(uid), std::move(work), std::move(done)});
-    start = !std::exchange(backlog_->draining, true);
+  auto& turn = backlog_->turn;
+  turn.push_back({CoreDataManager::sharedInstance(), std::move(uid), std::move(work), std::move(done)});
+  // A caller that routes many events in one turn (a test, a benchmark) hands them over a batch at a
+  // time, so the turn's list stays bounded.
+  if (turn.size() >= kStoreBatchLimit) {
+    StoreBacklog::handOver(backlog_, *queue_);
+    return;
   }
-  // The main loop waits for the batch's save (the inbox follows it): it watches for it briefly.
-  if (start) queue_->asyncForAnswer([backlog = backlog_] { backlog->drain(); });
+  if (std::exchange(backlog_->handOverPosted, true)) return;
+  platform::RunLoop::main().post([weak = weak_from_this()] {
+    if (auto self = weak.lock()) StoreBacklog::handOver(self->backlog_, *self->queue_);
+  });
 }
 
 void MZSocketManager::playAlert() {

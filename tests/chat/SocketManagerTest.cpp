@@ -693,30 +693,89 @@ TEST_F(SocketManagerTest, EveryLineCountsOnceWhateverOrderItComesIn) {
   };
   const std::vector<std::string> texts = {"", "第一条", "第二条", "第三条", "第四条"};
   std::int64_t base = 1000;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    base += 1000;
-    const auto uid = "order-" + std::to_string(base);
-    std::set<int> distinct;
-    for (const auto& step : c.steps) {
-      SCOPED_TRACE(step);
-      if (step == "S") {
-        restart();
-        continue;
+  // Each order played line by line, and with every line between restarts read in one turn of the
+  // main loop, so that they share one batch and its record of counted lines.
+  for (const bool oneTurn : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (oneTurn ? ", a run's lines in one turn" : ", line by line"));
+      base += 1000;
+      const auto uid = "order-" + std::to_string(base);
+      std::set<int> distinct;
+      auto check = [&] {
+        auto row = stored(uid);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->unread, static_cast<std::int64_t>(distinct.size()));
+        EXPECT_EQ(row->mId, base + *distinct.rbegin());
+        EXPECT_EQ(row->content, texts[*distinct.rbegin()]);
+      };
+      for (const auto& step : c.steps) {
+        SCOPED_TRACE(step);
+        if (step == "S") {
+          mztest::settle();
+          if (!distinct.empty()) check();
+          restart();
+          continue;
+        }
+        const int n = step[1] - '0';
+        const auto id = base + n;
+        const auto body = messageBody(uid, id, {{"content", texts[n]}, {"created_time", 1767225600 + n}});
+        MZIMMobFX::sharedInstance()->handleLine(step[0] == 'P' ? line::push(id, body) : line::resend("lost", id, body));
+        distinct.insert(n);
+        if (oneTurn) continue;
+        mztest::settle();
+        check();
       }
-      const int n = step[1] - '0';
-      const auto id = base + n;
-      const auto body = messageBody(uid, id, {{"content", texts[n]}, {"created_time", 1767225600 + n}});
-      MZIMMobFX::sharedInstance()->handleLine(step[0] == 'P' ? line::push(id, body) : line::resend("lost", id, body));
       mztest::settle();
-      distinct.insert(n);
-      auto row = stored(uid);
-      ASSERT_TRUE(row);
-      EXPECT_EQ(row->unread, static_cast<std::int64_t>(distinct.size()));
-      EXPECT_EQ(row->mId, base + *distinct.rbegin());
-      EXPECT_EQ(row->content, texts[*distinct.rbegin()]);
+      check();
     }
   }
+}
+
+// The store work of the events routed in one turn of the main loop (the lines of one socket read)
+// is handed to the store's thread at the turn's end, all of it at once: one batch and one save, not
+// a wake of the store's thread and a save for each line. The screens hear of them in one turn.
+TEST_F(SocketManagerTest, ATurnsEventsReachTheStoreTogetherAtTheTurnsEnd) {
+  const auto batchesBefore = manager->keptRowCounts();
+  for (int i = 1; i <= 5; ++i) manager->receiveMessage(messageBody(i % 2 ? "turn-a" : "turn-b", i));
+  EXPECT_EQ(manager->storeBacklog(), 5u);
+  platform::DispatchQueue::drainAll();
+  EXPECT_FALSE(stored("turn-a")) << "nothing is handed over before the turn ends";
+  rowsToScreens.clear();
+  platform::RunLoop::main().runPending();  // the turn's end: the hand-over
+  platform::DispatchQueue::drainAll();
+  platform::RunLoop::main().runPending();  // one turn tells every event of the batch
+  EXPECT_EQ(rowsToScreens, (std::vector<std::pair<std::string, bool>>{
+                               {"turn-a", false}, {"turn-b", false}, {"turn-a", false}, {"turn-b", false}, {"turn-a", false}}));
+  const auto batches = manager->keptRowCounts();
+  EXPECT_EQ(batches.kept + batches.unpaid + batches.stale - (batchesBefore.kept + batchesBefore.unpaid + batchesBefore.stale), 1u);
+  EXPECT_EQ(stored("turn-a").value_or(Stored{}).unread, 3);
+  EXPECT_EQ(stored("turn-b").value_or(Stored{}).unread, 2);
+  EXPECT_EQ(manager->storeBacklog(), 0u);
+}
+
+// A lone event, a push while the program is at rest, is stored on the main loop at its turn's end
+// when the store's queue is idle: no wake of the store's thread, and none of the main loop for the
+// answer; its screens hear of it in the next turn. On a busy queue it waits there, in order.
+TEST_F(SocketManagerTest, ALoneEventIsStoredOnTheMainLoopWhenTheQueueIsIdle) {
+  const auto sleepsBefore = manager->queue().idleCounts().sleeps;
+  manager->receiveMessage(messageBody("lone", 1));
+  rowsToScreens.clear();
+  platform::RunLoop::main().runPending();  // the turn's end: stored here
+  EXPECT_EQ(stored("lone").value_or(Stored{}).unread, 1) << "stored without the queue's thread";
+  EXPECT_EQ(manager->queue().idleCounts().sleeps, sleepsBefore) << "the store's thread was not woken";
+  EXPECT_TRUE(rowsToScreens.empty());
+  platform::RunLoop::main().runPending();
+  EXPECT_EQ(rowsToScreens, (std::vector<std::pair<std::string, bool>>{{"lone", false}}));
+
+  std::promise<void> open;
+  manager->queue().async([gate = open.get_future().share()] { gate.wait(); });
+  manager->receiveMessage(messageBody("lone", 2));
+  platform::RunLoop::main().runPending();
+  EXPECT_EQ(stored("lone").value_or(Stored{}).unread, 1) << "a busy queue holds it";
+  open.set_value();
+  mztest::settle();
+  EXPECT_EQ(stored("lone").value_or(Stored{}).unread, 2);
+  EXPECT_EQ(stored("lone").value_or(Stored{}).mId, 2);
 }
 
 // A chat server that answers each heartbeat with the newest id it has registered, ahead of the lines
@@ -829,11 +888,12 @@ TEST_F(SocketManagerTest, OneRowPerConversationWhereverAPushLandsInTheInboxStore
       pushIt();
       mztest::settle();
     } else {
-      // The push is routed now and its store work held until the delete is saved; the list waits
-      // for it to be saved.
+      // The push is routed now (its store work handed to the store's queue as its turn ends) and
+      // held until the delete is saved; the list waits for it to be saved.
       std::promise<void> open;
       manager->queue().async([gate = open.get_future().share()] { gate.wait(); });
       pushIt();
+      platform::RunLoop::main().runPending();
       std::promise<void> pushSaved;
       auto saved = pushSaved.get_future().share();
       manager->queue().async([&pushSaved] { pushSaved.set_value(); });
@@ -1158,6 +1218,11 @@ TEST_F(SocketManagerTest, ABatchedStreamStoresWhatOneEventAtATimeStores) {
         std::string text = (*model)->uid.substr(prefix.size());
         for (const auto& [key, value] : UserMessage::valuesOf(**model)) {
           if (key != "uid") text += " " + key + "=" + platform::describe(value);
+        }
+        // The lines it counted, which a batch reads and writes once for all of its events.
+        text += " counted=";
+        if (const auto* blob = std::get_if<platform::Blob>(&row->value(UserMessage::kCounted))) {
+          for (const auto byte : blob->bytes) text += "0123456789abcdef"[byte >> 4], text += "0123456789abcdef"[byte & 15];
         }
         out.push_back(text);
       }
