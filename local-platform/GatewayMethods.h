@@ -60,6 +60,9 @@ void addShopMethods(GatewayMethods& methods);
 void addTradeMethods(GatewayMethods& methods);
 void addMarketingMethods(GatewayMethods& methods);
 void addGoodsMethods(GatewayMethods& methods);
+// `count` generated goods on sale more in every shop, and every goods list answered whole on its
+// page 1 (`--goods-sample`): a long list's reply for measuring the client.
+void addGoodsSample(SampleData& data, std::size_t count);
 void addChatMethods(ChatMethods& methods);
 // The shop's admins, the admins in reception of a customer and inviting more (chat.json).
 void addChatTeamMethods(ChatMethods& methods);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <variant>
@@ -186,7 +187,13 @@ json itemPage(GatewayCall& call, State state) {
   if (!page || !size || *page < 0 || *page > 100000 || *size < 1 || *size > 200) {
     return gatewayError(kBadParameter, "分页参数错误");
   }
-  const std::int64_t first = (std::max<std::int64_t>(*page, 1) - 1) * *size;
+  std::int64_t first = (std::max<std::int64_t>(*page, 1) - 1) * *size;
+  std::int64_t count = *size;
+  // With a generated sample (--goods-sample) every list comes whole on page 1, as one long reply.
+  if (call.data.goodsSample > 0) {
+    first = *page <= 1 ? 0 : std::numeric_limits<std::int64_t>::max();
+    count = std::numeric_limits<std::int64_t>::max();
+  }
   std::optional<std::vector<std::int64_t>> ids;
   if (call.has("num_iids")) {
     ids = idList(call.param("num_iids"));
@@ -208,7 +215,7 @@ json itemPage(GatewayCall& call, State state) {
     if (ids && std::find(ids->begin(), ids->end(), wholeAt(record, "num_iid")) == ids->end()) continue;
     if (tag && !inGroup(record, *tag)) continue;
     if (!keyword.empty() && textAt(record, "title").find(keyword) == std::string::npos) continue;
-    if (total >= first && total < first + *size) items.push_back(fullItem(call, record));
+    if (total >= first && total - first < count) items.push_back(fullItem(call, record));
     ++total;
   }
   return gatewayResponse({{"total_results", total}, {"items", std::move(items)}});
@@ -655,6 +662,46 @@ platform::Result<void> checkGoods(const nlohmann::json& goods) {
     }
   }
   return {};
+}
+
+void addGoodsSample(SampleData& data, std::size_t count) {
+  data.goodsSample = count;
+  for (auto& [shop, record] : data.goods["shops"].items()) {
+    json& items = record["items"];
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int64_t id = 1000000 + static_cast<std::int64_t>(i);
+      const std::string name = "样品商品 " + std::to_string(i + 1);
+      json pictures = json::array();
+      for (int p = 1; p <= 6; ++p) {
+        const std::string picture = "/goods/goods-" + std::to_string((p - 1) % 3 + 1) + ".png";
+        pictures.push_back({{"id", std::to_string(id) + "-" + std::to_string(p)}, {"url", picture}, {"thumbnail", picture}});
+      }
+      items.push_back({{"num_iid", id},
+                       {"title", name},
+                       {"price", "19.90"},
+                       {"num", 12},
+                       {"sold_num", static_cast<std::int64_t>(i % 50)},
+                       {"post_fee", "0.00"},
+                       {"outer_id", "SP" + std::to_string(id)},
+                       {"created", "2026-12-01 09:00:00"},
+                       {"desc", "<p>" + name + "</p>"},
+                       {"cid", 10101},
+                       {"is_listing", true},
+                       {"is_lock", false},
+                       {"is_supplier_item", false},
+                       {"item_type", 0},
+                       {"delivery_template_id", 0},
+                       {"delivery_template_name", ""},
+                       {"delivery_template_fee", ""},
+                       {"purchase_right", 0},
+                       {"ump_level", json::array()},
+                       {"ump_level_text", json::array()},
+                       {"ump_tags", json::array()},
+                       {"ump_tags_text", json::array()},
+                       {"item_imgs", std::move(pictures)},
+                       {"tag_ids", json::array()}});
+    }
+  }
 }
 
 void addGoodsMethods(GatewayMethods& methods) {

@@ -43,6 +43,7 @@ struct SampleData {
   };
   std::map<std::string, File> files;  // the sample pictures and recordings and what the client uploaded, by path on the static-file host
   std::set<std::string> uploadTokens;  // handed out for the upload host
+  std::size_t goodsSample = 0;  // generated goods added to each shop (addGoodsSample); 0: none
 
   // Reads "<name>.json" of every file in kFiles.
   static platform::Result<SampleData> load(const std::filesystem::path& folder);

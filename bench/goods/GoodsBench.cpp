@@ -11,9 +11,13 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,12 +136,12 @@ platform::JsonListSink droppingSink() {
 // handed back as the program's allocator setting and its main loop at rest decide, which
 // `held_after_mb` shows (`trimmed_after_mb`: what is left once the allocator is told to hand back
 // all it can).
-void GoodsListReply(benchmark::State& state) {
+// `count`: the items the reply holds; none: as many as it holds, as long as it reads.
+void measure(benchmark::State& state, const std::string& text, std::optional<long> count) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
-  const long count = state.range(0);
-  const std::string text = replyOf(count);
   const platform::JsonListSink sink = droppingSink();
   double road = 0, parse = 0, treeParse = 0, peakOver = 0, heldAfter = 0, liveAfter = 0;
+  std::size_t items = 0;
   for (auto _ : state) {
     malloc_trim(0);
     const Resident before = resident();
@@ -161,10 +165,11 @@ void GoodsListReply(benchmark::State& state) {
       // Answered on the main loop, as the transport answers.
       platform::RunLoop::main().post([&] { done(Loader::Reply(std::move(page.value().items))); });
       platform::RunLoop::main().runPending();
-      if (static_cast<long>(list.loader->items().size()) != count) {
+      if (count && static_cast<long>(list.loader->items().size()) != *count) {
         state.SkipWithError("the page was not taken whole");
         break;
       }
+      items = list.loader->items().size();
       const double took = since(t0);
       road += took;
       state.SetIterationTime(took);
@@ -211,8 +216,25 @@ void GoodsListReply(benchmark::State& state) {
   // The main loop's looks at the heap while it rested, and the trims they made.
   state.counters["heap_looks"] = static_cast<double>(platform::RunLoop::main().heapReturn()->looks());
   state.counters["heap_trims"] = static_cast<double>(platform::RunLoop::main().heapReturn()->trims());
+  state.counters["items"] = static_cast<double>(items);
   machine::note(state);
 }
+
+void GoodsListReply(benchmark::State& state) { measure(state, replyOf(state.range(0)), state.range(0)); }
+
+// With MZ_GOODS_REPLY naming a file, the same for that reply: the one the local platform served the
+// program (bench/goods/program-goods-list.sh).
+[[maybe_unused]] const bool kReplyFromFile = [] {
+  const char* file = std::getenv("MZ_GOODS_REPLY");
+  if (!file) return false;
+  std::ifstream in(file, std::ios::binary);
+  auto text = std::make_shared<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  benchmark::RegisterBenchmark("GoodsListReply/file", [text](benchmark::State& state) { measure(state, *text, std::nullopt); })
+      ->UseManualTime()
+      ->Iterations(3)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/foundation/JsonQuickParse.h"
+#include "platform/foundation/JsonText.h"
 
 namespace platform {
 
@@ -140,11 +141,18 @@ constexpr std::array<unsigned char, 256> kStringBytes = [] {
 
 // Walks the text once, without nlohmann's per-character bookkeeping (its token copy and position
 // count, kept for error messages this road never gives), and feeds the same builder the same calls
-// nlohmann's parser would. Any doubt is a refusal: the caller then parses on nlohmann's road.
+// nlohmann's parser would. Any doubt is a refusal: the caller then parses on nlohmann's road. A
+// container nested deeper than `limit` (counting the `outer` ones the text lies in) is refused too,
+// so a text this road takes needs no scan for its depth first.
 class QuickParser {
  public:
-  QuickParser(std::string_view text, StreamingBuilder& out, JsonListRuns runs = {})
-      : at_(reinterpret_cast<const unsigned char*>(text.data())), end_(at_ + text.size()), out_(out), runs_(runs) {}
+  QuickParser(std::string_view text, StreamingBuilder& out, JsonListRuns runs, std::size_t limit, std::size_t outer = 0)
+      : at_(reinterpret_cast<const unsigned char*>(text.data())),
+        end_(at_ + text.size()),
+        out_(out),
+        runs_(runs),
+        limit_(limit),
+        outer_(outer) {}
 
   bool run() {
     skipSpace();
@@ -198,6 +206,7 @@ class QuickParser {
     skipSpace();
     if (at_ == end_) return false;
     next = Next::kAfter;
+    if ((*at_ == '{' || *at_ == '[') && outer_ + open_.size() + 1 > limit_) return false;
     switch (*at_) {
       case '{':
         ++at_;
@@ -520,13 +529,15 @@ class QuickParser {
     }
     ++at_;  // past the list's ']'
     std::vector<char> refused(count, 0);
-    const auto readRun = [&elements, &runs, &refused, count](std::size_t k) {
+    // The elements lie in the containers open and the list.
+    const std::size_t outer = outer_ + open_.size() + 1;
+    const auto readRun = [&elements, &runs, &refused, count, limit = limit_, outer](std::size_t k) {
       const std::size_t from = elements.size() * k / count;
       const std::size_t to = elements.size() * (k + 1) / count;
       static const JsonListSink kWhole;
       for (std::size_t i = from; i < to; ++i) {
         StreamingBuilder tree(kWhole);
-        if (!QuickParser(elements[i], tree).run()) {
+        if (!QuickParser(elements[i], tree, {}, limit, outer).run()) {
           refused[k] = 1;
           return;
         }
@@ -564,6 +575,8 @@ class QuickParser {
   const unsigned char* end_;
   StreamingBuilder& out_;
   JsonListRuns runs_;
+  std::size_t limit_;
+  std::size_t outer_;
   // The containers open, innermost last: true for an object.
   std::vector<bool> open_;
   // The string or key being read, moved into the tree once read.
@@ -577,14 +590,17 @@ JsonListRuns JsonListRuns::forThisMachine() {
   return {2048, std::min<std::size_t>(cores, 4)};
 }
 
-std::optional<nlohmann::json> parseJsonTextQuickly(std::string_view text, const JsonListSink& sink, JsonListRuns runs) {
+std::optional<nlohmann::json> parseJsonTextQuickly(std::string_view text, const JsonListSink& sink, JsonListRuns runs,
+                                                   std::size_t limit) {
   StreamingBuilder builder(sink);
-  if (!QuickParser(text, builder, runs).run()) return std::nullopt;
+  if (!QuickParser(text, builder, runs, limit).run()) return std::nullopt;
   return std::move(builder.result());
 }
 
-std::optional<nlohmann::json> parseJsonTextStreamingList(std::string_view text, const JsonListSink& sink) {
-  if (auto quick = parseJsonTextQuickly(text, sink, JsonListRuns::forThisMachine())) return quick;
+std::optional<nlohmann::json> parseJsonTextStreamingList(std::string_view text, const JsonListSink& sink,
+                                                         std::size_t limit) {
+  if (auto quick = parseJsonTextQuickly(text, sink, JsonListRuns::forThisMachine(), limit)) return quick;
+  if (jsonTextNestsDeeperThan(text, limit)) return std::nullopt;
   StreamingBuilder builder(sink);
   if (!nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true)) return std::nullopt;
   return std::move(builder.result());

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/JsonText.h"
+
 namespace platform {
 
 // A run of consecutive elements of a long list, read apart from the rest of it on a thread of its own.
@@ -40,8 +42,10 @@ struct JsonListSink {
 
 // Outside text as JSON, as nlohmann's parser reads it, except that an array at `sink.path` is handed
 // to the sink element by element and stays in the result as an empty array; a value there that is
-// not an array stays in the tree. Nothing when the text does not parse (the sink may have been given
-// elements by then). The caller bounds the nesting first (`jsonTextNestsDeeperThan`), as for a tree.
-std::optional<nlohmann::json> parseJsonTextStreamingList(std::string_view text, const JsonListSink& sink);
+// not an array stays in the tree. Nothing when the text does not parse or nests deeper than `limit`
+// (`jsonTextNestsDeeperThan` says which; the sink may have been given elements by then). The depth
+// is bounded as the text is read: a reply is not scanned for it first.
+std::optional<nlohmann::json> parseJsonTextStreamingList(std::string_view text, const JsonListSink& sink,
+                                                         std::size_t limit = kMaximumJsonDepth);
 
 }  // namespace platform

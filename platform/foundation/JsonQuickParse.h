@@ -19,7 +19,7 @@ namespace platform {
 //
 // With `runs`, a list whose sink reads runs (`JsonListSink::run`) and that holds at least two runs'
 // worth of elements is parsed and read in runs on threads of their own, joined before the parse goes
-// on; an element any run refuses refuses the text.
+// on; an element any run refuses refuses the text. A text nesting deeper than `limit` is refused.
 struct JsonListRuns {
   // The fewest elements in a run, and the most runs; no runs when `least` is 0.
   std::size_t least = 0;
@@ -29,6 +29,6 @@ struct JsonListRuns {
 };
 
 std::optional<nlohmann::json> parseJsonTextQuickly(std::string_view text, const JsonListSink& sink,
-                                                   JsonListRuns runs = {});
+                                                   JsonListRuns runs = {}, std::size_t limit = kMaximumJsonDepth);
 
 }  // namespace platform

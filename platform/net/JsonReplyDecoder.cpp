@@ -22,17 +22,20 @@ Result<nlohmann::json> JsonReplyDecoder::decode(const HttpResponse& response, st
     return Error(Error::kURLDomain, Error::kCannotDecodeContent, "Request failed: the reply is empty");
   }
   // Every later step (copies, the reply cache's write, the mappers) recurses once per level.
-  if (jsonTextNestsDeeperThan(body)) {
+  const auto tooDeep = [] {
     return Error(Error::kURLDomain, Error::kCannotDecodeContent, "Request failed: the reply is nested too deeply");
-  }
+  };
   const auto notJson = [] {
     return Error(Error::kURLDomain, Error::kCannotDecodeContent, "Request failed: the reply is not valid JSON");
   };
   if (listSink) {
+    // Bounded as it is read: a long list's reply is read once, and scanned again only to say why it
+    // was refused.
     auto value = parseJsonTextStreamingList(body, *listSink);
-    if (!value) return notJson();
+    if (!value) return jsonTextNestsDeeperThan(body) ? tooDeep() : notJson();
     return std::move(*value);
   }
+  if (jsonTextNestsDeeperThan(body)) return tooDeep();
   auto value = nlohmann::json::parse(body, nullptr, false);
   if (value.is_discarded()) return notJson();
   return value;

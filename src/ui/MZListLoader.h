@@ -188,7 +188,12 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
 
   MZListState state() const { return state_; }
   const Items& items() const { return items_; }
-  const Rows& rows() const { return rows_; }
+  const Rows& rows() const {
+    if constexpr (std::is_same_v<Rows, Items>) {
+      if (!source_.rows) return items_;
+    }
+    return rows_;
+  }
   bool hasMore() const { return hasMore_; }
   const std::string& keyword() const { return keyword_; }
   std::uint64_t generation() const { return generation_; }
@@ -203,13 +208,11 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     rows_ = buildRows();
   }
 
+  // Without a builder the items are the rows (`rows()`): a copy of a page of 20,000 goods cost as
+  // much as reading them and held the list twice.
   Rows buildRows() const {
     if (source_.rows) return source_.rows(items_);
-    if constexpr (std::is_same_v<Rows, Items>) {
-      return items_;
-    } else {
-      return Rows{};
-    }
+    return Rows{};
   }
 
   void request(std::size_t page, MZListState waiting, std::size_t pageSize = 0, bool again = false) {

@@ -8,6 +8,7 @@
 #include "goods/MZProductService.h"
 #include "goods/lists/MZTagService.h"
 #include "orders/MZTradeNotifyService.h"
+#include "local-platform/GatewayMethods.h"
 #include "tests/local-platform/LocalPlatformTestSupport.h"
 #include "web/share/MZUilityService.h"
 
@@ -92,6 +93,33 @@ TEST_F(LocalPlatformTest, GoodsListsPageByStateGroupAndKeyword) {
   EXPECT_EQ((*rights)->ump_level_text, (std::vector<std::string>{"银卡会员", "金卡会员"}));
   EXPECT_TRUE((*item("305"))->is_supplier_item);
   EXPECT_EQ((*item("306"))->item_type, ProductModel::kDistributionItemType);
+}
+
+// The platform started with a generated sample of goods (`--goods-sample`).
+class GoodsSampleTest : public LocalPlatformTest {
+ protected:
+  void SetUp() override {
+    auto data = sampleData();
+    localplatform::addGoodsSample(data, kSample);
+    local = std::make_unique<localplatform::LocalPlatform>(std::move(data));
+    LocalPlatformTest::SetUp();
+  }
+  static constexpr std::size_t kSample = 250;
+};
+
+// Every list comes whole on its page 1, whatever page size is asked, and the client reads the
+// generated goods as it reads the shop's own.
+TEST_F(GoodsSampleTest, AGeneratedSampleComesWholeOnPageOneOfEveryList) {
+  signIn();
+  choose(11);
+  auto onSale = byStatus(MZProductService::kStatusOnSale, 1);
+  ASSERT_TRUE(onSale) << onSale.error();
+  EXPECT_EQ(onSale->items.size(), 24 + kSample);
+  EXPECT_EQ(onSale->total_results, static_cast<std::int32_t>(24 + kSample));
+  EXPECT_TRUE(holds(onSale->items, 1000000));
+  EXPECT_TRUE(holds(onSale->items, 1000000 + kSample - 1));
+  EXPECT_EQ(byStatus(MZProductService::kStatusOnSale, 2)->items.size(), 0u);
+  EXPECT_EQ(ids(byStatus(MZProductService::kStatusSoldOut, 1)->items), std::vector<std::int32_t>{307});
 }
 
 TEST_F(LocalPlatformTest, AnAddedItemIsListedFirstAndItsChangesShowInTheNextList) {

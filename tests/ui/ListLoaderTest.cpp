@@ -276,6 +276,52 @@ TEST_F(ListLoaderTest, RowsComeFromThePureBuilder) {
   EXPECT_EQ(loader->rows(), std::vector<std::string>{"row 3"});
 }
 
+// An item that counts its copies.
+struct Counted {
+  int value = 0;
+  static inline int copies = 0;
+  Counted(int v) : value(v) {}
+  Counted(const Counted& other) : value(other.value) { ++copies; }
+  Counted(Counted&&) = default;
+  Counted& operator=(const Counted& other) {
+    value = other.value;
+    ++copies;
+    return *this;
+  }
+  Counted& operator=(Counted&&) = default;
+};
+
+// Without a builder the items are the rows: no road copies them, however long the list.
+TEST_F(ListLoaderTest, ItemsThatAreTheirRowsAreNeverCopied) {
+  using CountedLoader = MZListLoader<Counted>;
+  std::deque<platform::Completion<CountedLoader::Reply>> pending;
+  CountedLoader::Source source;
+  source.fetch = [&](const MZListRequest&, platform::Completion<CountedLoader::Reply> done) {
+    pending.push_back(std::move(done));
+  };
+  const auto page = [](int first, int count) {
+    std::vector<Counted> items;
+    for (int i = 0; i < count; ++i) items.emplace_back(first + i);
+    return items;
+  };
+  source.readCached = [page](platform::Completion<platform::Result<std::vector<Counted>>> done) { done(page(9, 1)); };
+  source.key = [](const Counted& item) { return std::to_string(item.value); };
+  auto loader = CountedLoader::make(std::move(source));
+  Counted::copies = 0;
+  loader->load();
+  ASSERT_EQ(loader->rows().size(), 1u) << "the stored copy shows";
+  pending.front()(CountedLoader::Reply(page(0, 20)));
+  pending.pop_front();
+  loader->loadMore();
+  pending.front()(CountedLoader::Reply(page(20, 20)));
+  pending.pop_front();
+  loader->setItems(page(100, 3));
+  EXPECT_EQ(Counted::copies, 0);
+  EXPECT_EQ(&loader->rows(), &loader->items());
+  ASSERT_EQ(loader->rows().size(), 3u);
+  EXPECT_EQ(loader->rows()[2].value, 102);
+}
+
 }  // namespace
 
 TEST_F(ListLoaderTest, AListMayDecideItselfWhetherMoreCanBeLoaded) {

@@ -22,7 +22,8 @@ struct Streamed {
   std::vector<std::vector<json>> lists;
 };
 
-Streamed stream(const std::string& text, std::vector<std::string> path) {
+Streamed stream(const std::string& text, std::vector<std::string> path,
+                std::size_t limit = platform::kMaximumJsonDepth) {
   Streamed out;
   platform::JsonListSink sink;
   sink.path = std::move(path);
@@ -31,7 +32,7 @@ Streamed stream(const std::string& text, std::vector<std::string> path) {
     if (out.lists.empty()) out.lists.emplace_back();  // an element before any list is a fault; seen below
     out.lists.back().push_back(std::move(element));
   };
-  out.tree = platform::parseJsonTextStreamingList(text, sink);
+  out.tree = platform::parseJsonTextStreamingList(text, sink, limit);
   return out;
 }
 
@@ -187,7 +188,8 @@ struct ReadInRuns {
   std::set<std::thread::id> threads;
 };
 
-ReadInRuns readInRuns(const std::string& text, platform::JsonListRuns runs, bool sinkReadsRuns = true) {
+ReadInRuns readInRuns(const std::string& text, platform::JsonListRuns runs, bool sinkReadsRuns = true,
+                      std::size_t limit = platform::kMaximumJsonDepth) {
   ReadInRuns out;
   platform::JsonListSink sink;
   sink.path = {"data", "data_list"};
@@ -204,7 +206,7 @@ ReadInRuns readInRuns(const std::string& text, platform::JsonListRuns runs, bool
     out.threads.insert(collected.threads.begin(), collected.threads.end());
     for (auto& e : collected.elements) out.elements.push_back(std::move(e));
   };
-  out.tree = platform::parseJsonTextQuickly(text, sink, runs);
+  out.tree = platform::parseJsonTextQuickly(text, sink, runs, limit);
   return out;
 }
 
@@ -246,6 +248,30 @@ TEST(JsonListRunsTest, AnElementAnyRunRefusesRefusesTheText) {
     SCOPED_TRACE(text);
     ASSERT_FALSE(json::accept(text));
     EXPECT_FALSE(readInRuns(text, {1, 4}).tree);
+  }
+}
+
+// The depth is bounded as the text is read, where the list's elements are read in runs too: a text
+// as deep as the limit is read, one level deeper is refused, on no road at all.
+TEST(JsonListRunsTest, ATextNestedDeeperThanTheLimitIsRefusedAsItIsRead) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t depth;
+  };
+  const std::vector<Case> cases = {
+      {"in the list's elements", R"({"data":{"data_list":[[1],[[2]],3,4]}})", 5},
+      {"an empty element", R"({"data":{"data_list":[1,[[]],3,4]}})", 5},
+      {"beside the list", R"({"data":{"data_list":[1,2,3,4]},"x":[[[{}]]]})", 5},
+      {"no list", "[[[[[]]]]]", 5},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t limit : {c.depth, c.depth - 1}) {
+      SCOPED_TRACE(std::string(c.name) + ", limit " + std::to_string(limit));
+      const bool reads = limit == c.depth;
+      EXPECT_EQ(stream(c.text, {"data", "data_list"}, limit).tree.has_value(), reads);
+      EXPECT_EQ(readInRuns(c.text, {1, 4}, true, limit).tree.has_value(), reads);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/JsonText.h"
 #include "platform/net/JsonReplyDecoder.h"
 
 using namespace platform;
@@ -41,5 +42,34 @@ TEST(JsonReplyDecoder, AcceptsOnlyJsonReplies) {
       EXPECT_EQ(r.error().code, c.code);
       EXPECT_FALSE(r.error().serverResponse);
     }
+  }
+}
+
+// The mappers and the reply cache recurse once per level: a reply nested deeper than the bound is
+// refused as such, whether a long list of it is read as it is decoded or not.
+TEST(JsonReplyDecoder, RefusesAReplyNestedTooDeeplyWithOrWithoutAListReadAsItIsDecoded) {
+  // The root, "response" and "items" are three levels.
+  const auto nested = [](std::size_t depth) {
+    return R"({"response":{"items":[)" + std::string(depth - 3, '[') + std::string(depth - 3, ']') + "]}}";
+  };
+  const auto sink = std::make_shared<JsonListSink>();
+  sink->path = {"response", "items"};
+  sink->begin = [] {};
+  sink->element = [](nlohmann::json&&) {};
+  HttpResponse response;
+  response.statusCode = 200;
+  response.headers.emplace_back("Content-Type", "application/json");
+  for (const bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "a list read as decoded" : "the whole tree");
+    JsonReplyDecoder decoder;
+    if (streamed) decoder.listSink = sink;
+    EXPECT_TRUE(decoder.decode(response, nested(kMaximumJsonDepth)).ok());
+    const auto deep = decoder.decode(response, nested(kMaximumJsonDepth + 1));
+    ASSERT_FALSE(deep.ok());
+    EXPECT_EQ(deep.error().code, Error::kCannotDecodeContent);
+    EXPECT_EQ(deep.error().message, "Request failed: the reply is nested too deeply");
+    const auto broken = decoder.decode(response, nested(kMaximumJsonDepth).substr(1));
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.error().message, "Request failed: the reply is not valid JSON");
   }
 }
