@@ -14,6 +14,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/foundation/Gzip.h"
+
 namespace localplatform {
 
 namespace {
@@ -75,10 +77,23 @@ ServerRequest requestFrom(const httplib::Request& req) {
 }
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler) : server_(std::make_unique<httplib::Server>()) {
-  server_->Get(".*", handler);
-  server_->Post(".*", handler);
-  server_->Put(".*", handler);
-  server_->Delete(".*", handler);
+  // A JSON reply goes out gzipped to a client that takes gzip, compressed here: left to the
+  // library, a client that also takes brotli gets brotli at its slowest setting, which made a
+  // goods list of a few megabytes wait tens of seconds. The reply's type then names its charset,
+  // which the library does not compress again.
+  auto serve = [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+    handler(req, res);
+    if (res.get_header_value("Content-Type") != "application/json" || res.has_header("Content-Encoding")) return;
+    if (req.get_header_value("Accept-Encoding").find("gzip") == std::string::npos) return;
+    auto packed = platform::gzipCompress(res.body);
+    if (!packed) return;
+    res.set_content(std::move(*packed), "application/json; charset=utf-8");
+    res.set_header("Content-Encoding", "gzip");
+  };
+  server_->Get(".*", serve);
+  server_->Post(".*", serve);
+  server_->Put(".*", serve);
+  server_->Delete(".*", serve);
   // Connections are kept for the next request (a new connection per request cost the tests more
   // than the request itself). A new connection may take its time to send its first request: the
   // keep-alive wait also guards it, so a short one drops a slow client unanswered. An idle
