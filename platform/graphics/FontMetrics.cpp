@@ -74,6 +74,10 @@ double FontMetrics::advance(char32_t c, const Font& font) {
     case U'\u00D7':  // ×
     case U'\u00F7':  // ÷
     case U'\u2013':  // –
+    case U'\u2018':  // ‘
+    case U'\u2019':  // ’
+    case U'\u201C':  // “
+    case U'\u201D':  // ”
       return kDigit * font.pointSize;
     case U'\u2014':  // —
     case U'\u2026':  // …
