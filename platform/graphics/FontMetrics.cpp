@@ -27,6 +27,21 @@ bool isPunctuation(char32_t c) {
          (c >= 0x2000 && c <= 0x206F && c != 0x2003);
 }
 
+// Closing punctuation never starts a line: the break before it is no break, so the character
+// before it goes down with it.
+bool mayNotStartLine(char32_t c) {
+  switch (c) {
+    case U'\u3001': case U'\u3002': case U'\uFF0C': case U'\uFF0E': case U'\uFF1A': case U'\uFF1B':  // 、。，．：；
+    case U'\uFF1F': case U'\uFF01': case U'\uFF09': case U'\uFF3D': case U'\uFF5D':                  // ？！）］｝
+    case U'\u300D': case U'\u300F': case U'\u300B': case U'\u3009': case U'\u3011': case U'\u3015':  // 」』》〉】〕
+    case U'\u2019': case U'\u201D': case U'\u2026':                                               // ’ ” …
+    case U',': case U'.': case U';': case U':': case U'?': case U'!': case U')': case U']': case U'}':
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct Line {
   std::vector<char32_t> chars;
   double width = 0;
@@ -74,6 +89,10 @@ double FontMetrics::advance(char32_t c, const Font& font) {
     case U'\u00D7':  // ×
     case U'\u00F7':  // ÷
     case U'\u2013':  // –
+    case U'\u2018':  // ‘
+    case U'\u2019':  // ’
+    case U'\u201C':  // “
+    case U'\u201D':  // ”
       return kDigit * font.pointSize;
     case U'\u2014':  // —
     case U'\u2026':  // …
@@ -131,6 +150,9 @@ FontMetrics::Layout FontMetrics::layout(std::string_view utf8, const Font& font,
   // Position in `cur` just after the last break opportunity, and the width up to it.
   std::size_t breakAt = 0;
   double breakWidth = 0;
+  // The opportunity before that one, for when a closing mark takes the last one away.
+  std::size_t earlierBreakAt = 0;
+  double earlierBreakWidth = 0;
   bool any = false;
 
   auto pushLine = [&](Line line, bool wrapped) {
@@ -147,14 +169,24 @@ FontMetrics::Layout FontMetrics::layout(std::string_view utf8, const Font& font,
     if (c == U'\n') {
       pushLine(std::move(cur), false);
       cur = Line{};
-      breakAt = 0;
-      breakWidth = 0;
+      breakAt = earlierBreakAt = 0;
+      breakWidth = earlierBreakWidth = 0;
       continue;
     }
     if (c == U'\r') continue;
     const double a = advance(c, font);
     const bool space = classify(c) == CharClass::Space;
+    const bool closing = mayNotStartLine(c);
+    if (closing && breakAt == cur.chars.size()) {
+      breakAt = earlierBreakAt;
+      breakWidth = earlierBreakWidth;
+    }
     if (!space && cur.width + a > limit && !cur.chars.empty()) {
+      if (breakAt == 0 && closing && cur.chars.size() > 1) {
+        // A line cut by characters gives its last one to the closing mark's line.
+        breakAt = cur.chars.size() - 1;
+        breakWidth = cur.width - advance(cur.chars.back(), font);
+      }
       if (breakAt > 0) {
         Line head;
         head.chars.assign(cur.chars.begin(), cur.chars.begin() + static_cast<long>(breakAt));
@@ -168,8 +200,8 @@ FontMetrics::Layout FontMetrics::layout(std::string_view utf8, const Font& font,
         pushLine(std::move(cur), true);
         cur = Line{};
       }
-      breakAt = 0;
-      breakWidth = 0;
+      breakAt = earlierBreakAt = 0;
+      breakWidth = earlierBreakWidth = 0;
       // The rest of a word may itself still be too wide: cut it by characters.
       while (!cur.chars.empty() && cur.width + a > limit) {
         pushLine(std::move(cur), true);
@@ -179,6 +211,8 @@ FontMetrics::Layout FontMetrics::layout(std::string_view utf8, const Font& font,
     cur.chars.push_back(c);
     cur.width += a;
     if (space || classify(c) == CharClass::CJK) {
+      earlierBreakAt = breakAt;
+      earlierBreakWidth = breakWidth;
       breakAt = cur.chars.size();
       breakWidth = cur.width;
     }

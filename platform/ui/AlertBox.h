@@ -15,4 +15,17 @@ struct AlertBox {
 };
 AlertBox makeAlertBox(double width, const std::string& title, const std::string& message);
 
+class Button;
+
+// An alert's or sheet's button is one row of the box this high.
+inline constexpr double kAlertButtonHeight = 44;
+// A sheet's cancel button lies apart from the others, as the phone's does: in a box of its own with
+// the alert box's look, this far below theirs, its title bold so it reads as the way out.
+inline constexpr double kSheetCancelGap = 8;
+struct SheetCancelBox {
+  std::shared_ptr<View> view;  // `width` wide, one button high
+  std::shared_ptr<Button> button;
+};
+SheetCancelBox makeSheetCancelBox(double width, const std::string& title);
+
 }  // namespace platform

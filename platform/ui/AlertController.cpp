@@ -86,6 +86,15 @@ AlertBox makeAlertBox(double width, const std::string& title, const std::string&
   return out;
 }
 
+SheetCancelBox makeSheetCancelBox(double width, const std::string& title) {
+  SheetCancelBox out{makeAlertBox(width, "", "").view, std::make_shared<Button>(ButtonType::System, Rect(0, 0, width, kAlertButtonHeight))};
+  out.view->setFrame(Rect(0, 0, width, kAlertButtonHeight));
+  out.button->setTitle(title);
+  out.button->titleLabel()->setFont(Font::boldSystem(out.button->titleLabel()->font().pointSize));
+  out.view->addSubview(out.button);
+  return out;
+}
+
 void AlertController::loadView() {
   auto v = std::make_shared<View>(Screen::main().bounds());
   v->setBackgroundColor(Color::white(0, 0.4));
@@ -111,6 +120,8 @@ void AlertController::layOutBox() {
   if (!box_) return;
   // What a screen lays in view() (a wheel, a list of choices) belongs in the box, at the frame it
   // gave, as on the phone; the cover around the box only dims the screen below.
+  if (cancelBox_) cancelBox_->removeFromSuperview();
+  cancelBox_ = nullptr;
   for (const auto& s : std::vector<std::shared_ptr<View>>(view()->subviews())) {
     if (s != box_) box_->addSubview(s);
   }
@@ -131,8 +142,16 @@ void AlertController::layOutBox() {
   y += 12;
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   for (const auto& a : displayedActions()) {
-    auto b = std::make_shared<Button>(ButtonType::System, Rect(0, y, w, 44));
-    b->setTitle(a->title());
+    const bool apart = style_ == Style::ActionSheet && a->style() == AlertAction::Style::Cancel;
+    std::shared_ptr<Button> b;
+    if (apart) {
+      auto made = makeSheetCancelBox(w, a->title());
+      cancelBox_ = made.view;
+      b = made.button;
+    } else {
+      b = std::make_shared<Button>(ButtonType::System, Rect(0, y, w, kAlertButtonHeight));
+      b->setTitle(a->title());
+    }
     if (a->style() == AlertAction::Style::Destructive) b->setTitleColor(Color::systemRed());
     b->setEnabled(a->isEnabled());
     std::weak_ptr<AlertAction> weakAction = a;
@@ -140,11 +159,23 @@ void AlertController::layOutBox() {
       auto self = std::static_pointer_cast<AlertController>(weakSelf.lock());
       if (self) self->tapAction(weakAction.lock());
     });
+    if (apart) continue;
     ownParts_.push_back(b);
-    y += 44;
+    y += kAlertButtonHeight;
   }
   for (std::size_t i = 0; i < ownParts_.size(); ++i) box_->insertSubview(ownParts_[i], i);
-  box_->setFrame(Rect((screen.width() - w) * 0.5, style_ == Style::Alert ? (screen.height() - y) * 0.5 : screen.height() - y - 10, w, y));
+  const double x = (screen.width() - w) * 0.5;
+  if (style_ == Style::Alert) {
+    box_->setFrame(Rect(x, (screen.height() - y) * 0.5, w, y));
+    return;
+  }
+  double bottom = screen.height() - 10;
+  if (cancelBox_) {
+    cancelBox_->setFrame(Rect(x, bottom - kAlertButtonHeight, w, kAlertButtonHeight));
+    view()->addSubview(cancelBox_);
+    bottom -= kAlertButtonHeight + kSheetCancelGap;
+  }
+  box_->setFrame(Rect(x, bottom - y, w, y));
 }
 
 }  // namespace platform

@@ -47,6 +47,8 @@ class AlertController : public ViewController {
   // The box the alert draws itself (title, message, fields, buttons) over a dimmed cover; what a
   // screen adds to view() is moved into the box when it shows, at the frame the screen gave it.
   std::shared_ptr<View> alertBox() const { return box_; }
+  // A sheet's cancel button in its box of its own below the alert box; null otherwise.
+  std::shared_ptr<View> cancelBox() const { return cancelBox_; }
 
  private:
   std::optional<std::string> title_;
@@ -56,6 +58,7 @@ class AlertController : public ViewController {
   std::shared_ptr<AlertAction> preferred_;
   std::vector<std::shared_ptr<TextField>> textFields_;
   std::shared_ptr<View> box_;
+  std::shared_ptr<View> cancelBox_;
   std::vector<std::shared_ptr<View>> ownParts_;
 
   void layOutBox();

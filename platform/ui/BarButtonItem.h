@@ -15,13 +15,19 @@ namespace platform {
 class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
  public:
   enum class Style { Plain, Bordered, Done };
+  // The system's own items, drawn by the system and named in its language.
+  enum class SystemItem { None, Add };
   using Action = std::function<void(BarButtonItem&)>;
+  // The system add item's plus: this many points across, its strokes this thick.
+  static constexpr double kSystemAddSide = 18;
+  static constexpr double kSystemAddWeight = 2;
 
   BarButtonItem() = default;
   BarButtonItem(std::string title, Style style, Action action) : title_(std::move(title)), style_(style), action_(std::move(action)) {}
   BarButtonItem(std::shared_ptr<Image> image, Style style, Action action)
       : image_(std::move(image)), style_(style), action_(std::move(action)) {}
   explicit BarButtonItem(std::shared_ptr<View> customView) : customView_(std::move(customView)) {}
+  BarButtonItem(SystemItem item, Action action) : systemItem_(item), action_(std::move(action)) {}
   virtual ~BarButtonItem() = default;
 
   const std::string& title() const { return title_; }
@@ -36,6 +42,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
     image_ = std::move(i);
     changed();
   }
+  SystemItem systemItem() const { return systemItem_; }
   Style style() const { return style_; }
   void setStyle(Style s) { style_ = s; }
   std::shared_ptr<View> customView() const { return customView_; }
@@ -81,6 +88,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   std::string title_;
   std::shared_ptr<Image> image_;
   Style style_ = Style::Plain;
+  SystemItem systemItem_ = SystemItem::None;
   std::shared_ptr<View> customView_;
   Action action_;
   bool enabled_ = true;
@@ -91,8 +99,8 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   double width_ = 0;
 };
 
-// The view a bar shows for `item`: its custom view, else a button of its words, picture and tag
-// whose tap runs the item's action.
+// The view a bar shows for `item`: its custom view, else a button of its words, picture (a system
+// item's own drawing) and tag whose tap runs the item's action.
 std::shared_ptr<View> makeBarItemView(const std::shared_ptr<BarButtonItem>& item);
 
 }  // namespace platform

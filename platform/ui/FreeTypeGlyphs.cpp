@@ -133,7 +133,12 @@ bool FreeTypeGlyphs::paintGlyph(Canvas& canvas, char32_t c, const Rect& box, con
   // the baseline leaves the font's ascent and descent centred on the line.
   const Point shift = canvas.translation();
   const double boxX = (box.x() + shift.x) * scale, boxY = (box.y() + shift.y) * scale;
-  const double penX = std::round(boxX + (box.width() * scale - g->advance) * 0.5);
+  // A glyph the font makes wider than the model's advance (the Chinese font's full-width curly
+  // quotes, which the model measures as Latin punctuation) has its ink centred in the box instead,
+  // so it never reaches into the next character's place.
+  const double boxWidth = box.width() * scale;
+  const double penX = g->advance > boxWidth + 1 ? std::round(boxX + (boxWidth - g->width) * 0.5) - g->left
+                                                : std::round(boxX + (boxWidth - g->advance) * 0.5);
   const double baseline = std::round(boxY + (box.height() * scale - (ascender - descender)) * 0.5 + ascender);
   const int pixelSize = static_cast<int>(std::lround(font.pointSize * scale));
   const auto key = std::make_tuple(c, pixelSize, font.bold, color.red, color.green, color.blue, color.alpha);

@@ -94,7 +94,8 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
   }
   auto barView = [](const std::shared_ptr<BarButtonItem>& item) {
     auto view = makeBarItemView(item);
-    if (!item->customView() && item->image() && item->title().empty()) {
+    const bool picture = item->image() || item->systemItem() != BarButtonItem::SystemItem::None;
+    if (!item->customView() && picture && item->title().empty()) {
       const Rect f = view->frame();
       view->setFrame(Rect(f.x(), f.y(), f.width() + 2 * kPictureItemRoom, f.height()));
     }

@@ -26,6 +26,7 @@ struct Box {
   const View* content;  // the alert or sheet, whose subviews the screen laid
   std::vector<std::string> buttons;
   bool sheet;
+  long cancel = -1;  // a sheet's cancel button, which lies apart
 };
 
 // A box laid out in the window: its panel (words and buttons), where it lies, and where what the
@@ -34,6 +35,7 @@ struct LaidBox {
   std::shared_ptr<View> panel;
   Rect frame;
   double contentTop;
+  std::shared_ptr<View> cancelPanel;  // a sheet's cancel button in its box of its own, else null
 };
 
 LaidBox layBox(const Rect& screen, const Box& box) {
@@ -49,19 +51,31 @@ LaidBox layBox(const Rect& screen, const Box& box) {
   }
   y = contentBottom + 12;
   const bool sideBySide = !box.sheet && box.buttons.size() == 2;
+  std::shared_ptr<View> cancelPanel;
   for (std::size_t i = 0; i < box.buttons.size(); ++i) {
+    if (box.sheet && static_cast<long>(i) == box.cancel) {
+      auto made = makeSheetCancelBox(w, box.buttons[i]);
+      made.button->layoutIfNeeded();
+      cancelPanel = made.view;
+      continue;
+    }
     const double bw = sideBySide ? w / 2 : w;
-    auto b = std::make_shared<Button>(ButtonType::System, Rect(sideBySide ? bw * static_cast<double>(i) : 0, y, bw, 44));
+    auto b = std::make_shared<Button>(ButtonType::System, Rect(sideBySide ? bw * static_cast<double>(i) : 0, y, bw, kAlertButtonHeight));
     b->setTitle(box.buttons[i]);
     b->layoutIfNeeded();
     panel->addSubview(b);
-    if (!sideBySide || i + 1 == box.buttons.size()) y += 44;
+    if (!sideBySide || i + 1 == box.buttons.size()) y += kAlertButtonHeight;
   }
   const double x = (screen.width() - w) * 0.5;
-  const double top = box.sheet ? screen.height() - y - 10 : (screen.height() - y) * 0.5;
+  double bottom = screen.height() - 10;
+  if (cancelPanel) {
+    cancelPanel->setFrame(Rect(x, bottom - kAlertButtonHeight, w, kAlertButtonHeight));
+    bottom -= kAlertButtonHeight + kSheetCancelGap;
+  }
+  const double top = box.sheet ? bottom - y : (screen.height() - y) * 0.5;
   panel->setFrame(Rect(x, top, w, y));
   panel->layoutIfNeeded();
-  return {panel, Rect(x, top, w, y), contentTop};
+  return {panel, Rect(x, top, w, y), contentTop, cancelPanel};
 }
 
 // Oldest first, as the newest lies in front: alert views, then action sheets, as a button press
@@ -69,7 +83,9 @@ LaidBox layBox(const Rect& screen, const Box& box) {
 std::vector<Box> shownBoxes() {
   std::vector<Box> boxes;
   for (const auto& a : AlertView::visibleAlertViews()) boxes.push_back({a->title(), a->message(), a.get(), a->buttonTitles(), false});
-  for (const auto& s : ActionSheet::visibleActionSheets()) boxes.push_back({s->title(), "", s.get(), s->buttonTitles(), true});
+  for (const auto& s : ActionSheet::visibleActionSheets()) {
+    boxes.push_back({s->title(), "", s.get(), s->buttonTitles(), true, s->cancelButtonIndex()});
+  }
   return boxes;
 }
 
@@ -79,6 +95,12 @@ void drawBox(Canvas& canvas, const Rect& screen, const Box& box) {
   canvas.save();
   canvas.translate(laid.frame.x(), laid.frame.y());
   laid.panel->renderInto(canvas);
+  if (laid.cancelPanel) {
+    canvas.save();
+    canvas.translate(0, laid.cancelPanel->frame().y() - laid.frame.y());
+    laid.cancelPanel->renderInto(canvas);
+    canvas.restore();
+  }
   canvas.translate(0, laid.contentTop);
   for (const auto& s : box.content->subviews()) {
     canvas.save();
@@ -191,7 +213,11 @@ std::shared_ptr<Image> screenPicture(const Window& window, Drawing* drawing) {
 
 std::vector<Rect> alertBoxAreas(const Window& window) {
   std::vector<Rect> out;
-  for (const auto& box : shownBoxes()) out.push_back(layBox(window.bounds(), box).frame);
+  for (const auto& box : shownBoxes()) {
+    const auto laid = layBox(window.bounds(), box);
+    out.push_back(laid.frame);
+    if (laid.cancelPanel) out.push_back(laid.cancelPanel->frame());
+  }
   return out;
 }
 

@@ -192,7 +192,7 @@ std::vector<std::shared_ptr<View>> alertContent(AlertController& alert) {
   if (!alert.isViewLoaded()) return out;
   // Before it shows, what was laid in view() still lies beside the box.
   for (const auto& s : alert.view()->subviews()) {
-    if (s != alert.alertBox()) out.push_back(s);
+    if (s != alert.alertBox() && s != alert.cancelBox()) out.push_back(s);
   }
   if (auto box = alert.alertBox()) {
     for (const auto& s : box->subviews()) {

@@ -76,7 +76,8 @@ void TableView::computeLayout() {
     const bool footerTitled = ds->titleForFooter(*this, s).has_value();
     if (headerTitled || footerTitled) titled_.push_back(s);
     auto headerHeight = dg ? dg->heightForHeader(*this, s) : std::nullopt;
-    sec.header = headerHeight ? *headerHeight : (headerTitled ? sectionHeaderHeight_ : 0);
+    const bool grouped = style_ == TableViewStyle::Grouped;
+    sec.header = headerHeight ? *headerHeight : (headerTitled || grouped ? sectionHeaderHeight_ : 0);
     const long rows = std::max(0L, ds->numberOfRows(*this, s));
     totalRows_ += rows;
     sec.rows.reserve(static_cast<std::size_t>(rows));
@@ -85,7 +86,7 @@ void TableView::computeLayout() {
       sec.rows.push_back(h ? *h : rowHeight_);
     }
     auto footerHeight = dg ? dg->heightForFooter(*this, s) : std::nullopt;
-    sec.footer = footerHeight ? *footerHeight : (footerTitled ? sectionFooterHeight_ : 0);
+    sec.footer = footerHeight ? *footerHeight : (footerTitled || grouped ? sectionFooterHeight_ : 0);
     double rowY = sec.top + sec.header;
     sec.rowTops.reserve(sec.rows.size());
     for (double h : sec.rows) {

@@ -26,13 +26,22 @@ enum class TableSeparatorStyle { None, SingleLine };
 // header, rows and footer, then the table footer view. Only rows that intersect the visible
 // window (content offset to offset + height) have cells; cells that leave it go back to the
 // reuse pool of their identifier. Header height: the delegate's answer, else sectionHeaderHeight
-// when the section has a title, else 0 (footers alike). Row height: the delegate's, else rowHeight.
+// when the section has a title or the table is grouped, else 0 (footers alike): a grouped table
+// sets its sections apart even when the screen gives no heights. Row height: the delegate's, else
+// rowHeight.
 class TableView : public ScrollView {
  public:
   using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
   using HeaderFooterFactory = std::function<std::shared_ptr<View>(const std::string& reuseIdentifier)>;
 
-  explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain) : ScrollView(frame), style_(style) {}
+  // A grouped table's header and footer height unless the screen sets its own, as the phone's.
+  static constexpr double kGroupedSectionGap = 18;
+
+  explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain)
+      : ScrollView(frame),
+        style_(style),
+        sectionHeaderHeight_(style == TableViewStyle::Grouped ? kGroupedSectionGap : 22),
+        sectionFooterHeight_(style == TableViewStyle::Grouped ? kGroupedSectionGap : 22) {}
 
   TableViewStyle style() const { return style_; }
   std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }

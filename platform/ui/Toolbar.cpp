@@ -6,7 +6,9 @@ namespace platform {
 
 namespace {
 
-bool isSpace(const BarButtonItem& item) { return item.title().empty() && !item.image() && !item.customView(); }
+bool isSpace(const BarButtonItem& item) {
+  return item.title().empty() && !item.image() && !item.customView() && item.systemItem() == BarButtonItem::SystemItem::None;
+}
 
 }  // namespace
 

@@ -660,11 +660,15 @@ Result<void> MZCommandInterpreter::scroll(const std::vector<std::string>& words)
   // A strip that only scrolls sideways goes on to the right.
   if (direction.empty()) direction = content.height <= size.height + 1 && content.width > size.width + 1 ? "right" : "down";
   if (direction == "down" && end > 1 && words.size() == end) return drag(false, list);
+  // A page is what shows between the insets: what lay under a bar at the foot comes into view.
+  const auto inset = list->contentInset();
+  const double pageHeight = std::max(1.0, size.height - inset.top - inset.bottom);
+  const double pageWidth = std::max(1.0, size.width - inset.left - inset.right);
   auto to = list->contentOffset();
-  if (direction == "down") to.y += size.height;
-  if (direction == "up") to.y -= size.height;
-  if (direction == "right") to.x += size.width;
-  if (direction == "left") to.x -= size.width;
+  if (direction == "down") to.y += pageHeight;
+  if (direction == "up") to.y -= pageHeight;
+  if (direction == "right") to.x += pageWidth;
+  if (direction == "left") to.x -= pageWidth;
   list->drag(to);
   return platform::success();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -16,7 +17,9 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ScreenLookup.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 #include "program/MZCommandInterpreter.h"
 #include "program/MZProgram.h"
@@ -222,6 +225,39 @@ TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
   auto ran = interpreter.run("quit");
   ASSERT_TRUE(ran);
   EXPECT_EQ(*ran, Outcome::Quit);
+}
+
+// `more down` moves a list by what shows between its insets: a line that lay under the bar at its
+// foot comes into view, none is passed over, and the way back up shows the first again.
+TEST_F(CommandInterpreterTest, MoreDownShowsWhatLayUnderTheBottomInset) {
+  auto top = platform::screen::topViewController();
+  ASSERT_TRUE(top);
+  const platform::Rect area = top->view()->bounds();
+  auto list = std::make_shared<platform::ScrollView>(area);
+  const platform::EdgeInsets inset{64, 0, 49, 0};
+  list->setContentSize({area.width(), area.height() * 4});
+  list->setContentInset(inset);
+  list->setContentOffset({0, -inset.top});
+  const double seen = area.height() - inset.top - inset.bottom;
+  auto line = [&list](const std::string& text, double y) {
+    auto label = std::make_shared<platform::Label>(platform::Rect(15, y, 200, 20));
+    label->setText(text);
+    list->addSubview(label);
+    return label;
+  };
+  line("第一行", 0);
+  auto underBar = line("压在底栏下", seen + 10);  // in view up to the bar's top edge, under the bar
+  top->view()->addSubview(list);
+  auto inView = [&](const platform::View& v) {
+    const double from = list->contentOffset().y + inset.top, to = list->contentOffset().y + area.height() - inset.bottom;
+    return v.frame().minY() >= from && v.frame().maxY() <= to;
+  };
+  ASSERT_FALSE(inView(*underBar));
+  run({"more 第一行 down"});
+  EXPECT_EQ(list->contentOffset().y, -inset.top + seen);
+  EXPECT_TRUE(inView(*underBar)) << list->contentOffset().y;
+  run({"more 压在底栏下 up"});
+  EXPECT_EQ(list->contentOffset().y, -inset.top);
 }
 
 // `help` and the commands come from one table: every command it lists runs (it may fail for want

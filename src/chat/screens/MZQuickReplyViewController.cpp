@@ -224,7 +224,7 @@ void MZQuickReplyViewController::viewDidLoad() {
 
   addSegue(kEditorSegue, platform::SegueKind::Push, [] { return std::make_shared<MZReplyInfoViewController>(); });
   navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
-      kAddTitle, platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+      platform::BarButtonItem::SystemItem::Add, [weak](platform::BarButtonItem&) {
         if (auto me = weak.lock()) me->addAction();
       }));
 

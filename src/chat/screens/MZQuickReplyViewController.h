@@ -98,7 +98,6 @@ class MZQuickReplyViewController : public platform::ViewController, public MZQui
   static constexpr std::size_t kLimit = 50;
   static constexpr const char* kEmptySubject = "快捷回复";
   static constexpr const char* kEmptyPrefix = "按\"+\"添加一个";
-  static constexpr const char* kAddTitle = "+";
   using ChooseBlock = std::function<void(const std::string& content)>;
 
   static void registerScreens();

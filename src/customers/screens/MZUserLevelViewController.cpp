@@ -91,7 +91,7 @@ void MZUserLevelViewController::viewDidLoad() {
   viewModel->register_type = register_type;
   viewModel->fan_level_name = level_name;
 
-  addButton = std::make_shared<platform::BarButtonItem>(kAddTitle, platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+  addButton = std::make_shared<platform::BarButtonItem>(platform::BarButtonItem::SystemItem::Add, [weak](platform::BarButtonItem&) {
     if (auto self = weak.lock()) self->addLevelAction();
   });
   navigationItem().setRightBarButtonItem(addButton);

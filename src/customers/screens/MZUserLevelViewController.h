@@ -22,7 +22,6 @@ class MZUserLevelViewController : public platform::ViewController {
   static constexpr const char* kStoryboard = "Contacts";
   static constexpr const char* kIdentifier = "UserLevel";
   static constexpr const char* kTitle = "用户等级";
-  static constexpr const char* kAddTitle = "+";
   static void registerScreens();
 
   // The customer whose level is set (the fans id, or the buyer id's magnitude); 0 for nobody.

@@ -42,8 +42,7 @@ void MZMarketTagController::viewDidLoad() {
       std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   auto self = std::static_pointer_cast<MZMarketTagController>(shared_from_this());
   std::weak_ptr<MZMarketTagController> weak = self;
-  // The system's add item: a plus.
-  auto add = std::make_shared<platform::BarButtonItem>("+", platform::BarButtonItem::Style::Plain,
+  auto add = std::make_shared<platform::BarButtonItem>(platform::BarButtonItem::SystemItem::Add,
                                                        [weak](platform::BarButtonItem&) {
                                                          if (auto screen = weak.lock()) screen->createTag();
                                                        });

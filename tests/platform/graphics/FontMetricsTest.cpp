@@ -62,6 +62,12 @@ TEST(FontMetricsTest, WrapsAtSpacesBetweenCJKAndInsideOverlongWords) {
       {"中文中文中文", 29, 1, {"中\xE2\x80\xA6"}},
       {"中文中文中文", 22, 1, {"中\xE2\x80\xA6"}},
       {"one\ntwo", 0, 0, {"one", "two"}},
+      // Closing punctuation never starts a line: the character before it goes down with it.
+      {"你好世界，再见", 40, 0, {"你好世", "界，再见"}},
+      {"你好世界。」再见", 40, 0, {"你好世", "界。」再", "见"}},
+      {"你好世界!", 40, 0, {"你好世", "界!"}},
+      {"abcdefgh,", 40, 0, {"abcdefg", "h,"}},
+      {"你好世界再见", 40, 0, {"你好世界", "再见"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

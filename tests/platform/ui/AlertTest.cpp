@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertBox.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenPicture.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/UIDriver.h"
@@ -116,14 +118,62 @@ TEST(AlertControllerTest, WhatAScreenLaysInTheAlertShowsInItsBox) {
     ASSERT_TRUE(touched);
     EXPECT_TRUE(touched == wheel || touched->isDescendantOf(*wheel));
     std::vector<std::string> buttons;
-    for (const auto& s : box->subviews()) {
-      if (auto b = std::dynamic_pointer_cast<Button>(s)) buttons.push_back(b->titleForState(kStateNormal).value_or(""));
+    for (const auto& holder : {box, alert->cancelBox()}) {
+      for (const auto& s : holder ? holder->subviews() : std::vector<std::shared_ptr<View>>{}) {
+        if (auto b = std::dynamic_pointer_cast<Button>(s)) buttons.push_back(b->titleForState(kStateNormal).value_or(""));
+      }
     }
     std::vector<std::string> actions;
     for (const auto& a : alert->displayedActions()) actions.push_back(a->title());
     EXPECT_EQ(buttons, actions);
     EXPECT_EQ(buttons.size(), 2u);
     alert->dismissViewController(false);
+  }
+}
+
+// A sheet sets its cancel button apart: the other buttons' box ends a gap above a box of its own
+// at the sheet's foot, where the dimmed screen shows, and its title is bold. Both kinds of sheet
+// draw so.
+TEST(AlertControllerTest, ASheetsCancelButtonLiesInABoxOfItsOwn) {
+  const Rect screenArea = Screen::main().bounds();
+  const double foot = screenArea.height() - 10;
+  struct Case {
+    const char* name;
+    bool controller;
+  };
+  for (const Case& c : {Case{"alert controller sheet", true}, Case{"older action sheet", false}}) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<ViewController>();
+    auto window = mztest::ui::showInWindow(screen);
+    std::shared_ptr<AlertController> alert;
+    std::shared_ptr<ActionSheet> sheet;
+    if (c.controller) {
+      std::vector<std::string> pressed;
+      alert = alertWith({{"取消", AlertAction::Style::Cancel}, {"拍照", AlertAction::Style::Default}, {"相册", AlertAction::Style::Default}},
+                        &pressed, AlertController::Style::ActionSheet);
+      screen->presentViewController(alert, false);
+      ASSERT_TRUE(alert->cancelBox());
+      auto cancel = mztest::ui::findFirst<Button>(alert->cancelBox());
+      ASSERT_TRUE(cancel);
+      EXPECT_EQ(cancel->currentTitle(), "取消");
+      EXPECT_TRUE(cancel->titleLabel()->font().bold);
+      EXPECT_EQ(window->hitTest(Point(40, foot - 22)), cancel);
+    } else {
+      sheet = std::make_shared<ActionSheet>("头像", "取消", std::nullopt, std::vector<std::string>{"拍照", "相册"});
+      sheet->showInView(screen->view());
+    }
+    screen::Drawing drawing;
+    screen::screenPicture(*window, &drawing);
+    const double x = 40;  // clear of the rounded corners and the centred titles
+    auto light = [&](double y) { return drawing.at(Point(x, y)).red > 0.9; };
+    EXPECT_FALSE(light(foot + 5)) << "the dimmed screen under the sheet";
+    EXPECT_TRUE(light(foot - 22)) << "the cancel box";
+    EXPECT_FALSE(light(foot - kAlertButtonHeight - kSheetCancelGap / 2)) << "the gap above the cancel box";
+    EXPECT_TRUE(light(foot - kAlertButtonHeight - kSheetCancelGap - 22)) << "the others' box";
+    const auto areas = screen::alertBoxAreas(*window);
+    if (!c.controller) EXPECT_EQ(areas.size(), 2u) << "both boxes hide what lies under them";
+    if (alert) alert->dismissViewController(false);
+    if (sheet) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/ui/FreeTypeGlyphs.h"
@@ -117,11 +119,31 @@ TEST_F(GlyphPictureTest, ALabelOnAScreenShowsTheGlyphsOfItsTextDrawnAloneInsideI
 TEST_F(GlyphPictureTest, EveryGlyphsInkFitsTheAdvanceTheModelGivesIt) {
   const int pixels = 34;  // 17 points at the pictures' scale
   const Font font = Font::system(17);
-  for (const char32_t c : std::u32string(U"0123456789%@&#※$*+<=>?/\\^_~×÷–—…-.,:;()[]!'中营￥abc")) {
+  for (const char32_t c : std::u32string(U"0123456789%@&#※$*+<=>?/\\^_~×÷–—…-.,:;()[]!'‘’“”中营￥abc")) {
     SCOPED_TRACE(FontMetrics::encode(c));
     const auto* glyph = glyphs->glyph(c, pixels, false);
     ASSERT_TRUE(glyph);
     EXPECT_LE(glyph->width, FontMetrics::advance(c, font) * 2 + 1) << "one pixel of rounding aside";
+  }
+}
+
+// A character is drawn inside the place the model measured for it, even where the font's own
+// advance is wider: the Chinese font's curly quotes are full-width, the model's are narrow, and a
+// quote drawn by the font's advance lay over the character after it.
+TEST_F(GlyphPictureTest, CurlyQuotesDrawInsideTheirMeasuredPlace) {
+  Canvas::setGlyphPainter(glyphs);
+  const Font font = Font::system(17);
+  for (const std::string quote : {"\u201C", "\u201D", "\u2018", "\u2019"}) {
+    SCOPED_TRACE(quote);
+    const double w = FontMetrics::width(quote, font), h = FontMetrics::lineHeight(font);
+    // The character's place in the middle of three, with room on both sides for ink that strays.
+    Image image(Image::pixelsFor(3 * w, 2), Image::pixelsFor(h, 2), 2);
+    Canvas canvas(image);
+    canvas.fill(Color::whiteColor());
+    canvas.drawText(quote, Rect(w, 0, w, h), font, Color::black());
+    const int place = static_cast<int>(std::lround(w * 2)), all = ink(image, 0, 0, image.pixelWidth(), image.pixelHeight());
+    EXPECT_GT(all, 0);
+    EXPECT_EQ(ink(image, place, 0, place, image.pixelHeight()), all) << "no ink outside the character's place";
   }
 }
 

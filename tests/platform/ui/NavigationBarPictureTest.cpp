@@ -3,6 +3,11 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenElement.h"
+#include "platform/ui/ScreenText.h"
+#include "platform/ui/ScreenTouch.h"
+
+#include <cmath>
 #include "tests/support/ui/UIDriver.h"
 
 using namespace platform;
@@ -99,4 +104,40 @@ TEST(NavigationBarPictureTest, PictureItemsSideBySideKeepTheirPicturesApart) {
     EXPECT_GT(view->frame().width(), 22);
     EXPECT_LE(view->frame().maxX(), nav->navigationBar()->bounds().width());
   }
+}
+
+// The system add item draws the system's plus in the bar's tint, not a small "+" of text, and reads
+// by its name, which a finger reaches.
+TEST(NavigationBarPictureTest, TheSystemAddItemDrawsAPlusNamedAdd) {
+  auto top = std::make_shared<ViewController>();
+  int pressed = 0;
+  auto add = std::make_shared<BarButtonItem>(BarButtonItem::SystemItem::Add, [&pressed](BarButtonItem&) { ++pressed; });
+  top->navigationItem().setRightBarButtonItem(add);
+  auto nav = redUnderBlue(top);
+  mztest::ui::advance(1);
+  const auto button = screen::viewShowing(*add);
+  ASSERT_TRUE(button);
+  const Rect frame = button->convertRectToWindow(button->bounds());
+  EXPECT_GT(frame.width(), BarButtonItem::kSystemAddSide) << "room beside the plus";
+  const auto picture = nav->view()->renderImage(1);
+  const double side = BarButtonItem::kSystemAddSide, reach = side / 2 - 0.5;
+  const Point mid(frame.midX(), frame.midY());
+  auto at = [&](double dx, double dy) {
+    return picture->pixel(static_cast<int>(std::floor(mid.x + dx)), static_cast<int>(std::floor(mid.y + dy)));
+  };
+  const Color tint = Color::systemBlue();
+  for (const auto& [dx, dy] : std::vector<std::pair<double, double>>{{0, 0}, {-reach, 0}, {reach, 0}, {0, -reach}, {0, reach}}) {
+    SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+    EXPECT_EQ(at(dx, dy), tint) << "the plus's arms reach " << side << " points across";
+  }
+  for (const auto& [dx, dy] : std::vector<std::pair<double, double>>{{reach / 2, reach / 2}, {-reach / 2, reach / 2}, {side, 0}}) {
+    SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+    EXPECT_EQ(at(dx, dy), kBlue) << "the bar shows between and beyond the arms";
+  }
+  const auto reading = screen::ScreenText::capture(screen::ScreenText::Checks::Compared);
+  const auto* named = reading.find("添加");
+  ASSERT_TRUE(named) << reading.text();
+  EXPECT_TRUE(reading.warnings.empty()) << ::testing::PrintToString(reading.warnings);
+  EXPECT_TRUE(screen::tap(*named).ok());
+  EXPECT_EQ(pressed, 1);
 }

@@ -45,6 +45,11 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
     --counts[static_cast<std::size_t>(ip.section)];
     t.deleteRows({ip});
   }
+  std::map<long, double> headerHeights;
+  std::optional<double> heightForHeader(TableView&, long s) override {
+    auto it = headerHeights.find(s);
+    return it == headerHeights.end() ? std::nullopt : std::optional(it->second);
+  }
   std::optional<double> heightForRow(TableView&, IndexPath ip) override {
     ++heightsAsked;
     auto it = heights.find(ip);
@@ -106,6 +111,47 @@ TEST_F(TableFixture, LayoutHeightsFromTheDelegateTitlesAndDefaults) {
   ASSERT_NE(table->headerViewForSection(1), nullptr);
   EXPECT_NE(mztest::ui::findByText(table->headerViewForSection(1), "B"), nullptr);
   EXPECT_EQ(table->rectForRow({5, 0}), Rect());
+}
+
+// A grouped table sets its sections apart with a header and a footer gap where the screen gives no
+// heights; what a screen sets, by the table's heights or its delegate's, stays its own.
+TEST(GroupedTableTest, SectionsGetTheSystemsGapUnlessTheScreenSetsItsOwn) {
+  const double gap = TableView::kGroupedSectionGap;
+  struct Case {
+    const char* name;
+    std::optional<double> tableHeader;            // the screen's setSectionHeaderHeight
+    std::map<long, double> delegateHeaders;       // the screen's delegate's answers
+    double firstRow, secondSectionsRow;
+  };
+  const std::vector<Case> cases = {
+      {"no heights given", std::nullopt, {}, gap, gap + 88 + gap + gap},
+      {"the table's own header height", 5, {}, 5, 5 + 88 + gap + 5},
+      {"the delegate's heights, 0 too", std::nullopt, {{0, 0}, {1, 30}}, 0, 88 + gap + 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rows = std::make_shared<Rows>();
+    rows->counts = {2, 1};
+    rows->headerHeights = c.delegateHeaders;
+    auto table = std::make_shared<TableView>(Rect(0, 0, 320, 440), TableViewStyle::Grouped);
+    if (c.tableHeader) table->setSectionHeaderHeight(*c.tableHeader);
+    table->registerCell("Cell", CellStyle::Default);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    table->reloadData();
+    EXPECT_EQ(table->rectForRow({0, 0}).y(), c.firstRow);
+    EXPECT_EQ(table->rectForRow({1, 0}).y(), c.secondSectionsRow);
+    EXPECT_EQ(table->rectForFooter(1).height(), gap);
+  }
+  // A plain table keeps its untitled sections together.
+  auto rows = std::make_shared<Rows>();
+  rows->counts = {2, 1};
+  auto plain = std::make_shared<TableView>(Rect(0, 0, 320, 440));
+  plain->registerCell("Cell", CellStyle::Default);
+  plain->setDataSource(rows);
+  plain->setDelegate(rows);
+  plain->reloadData();
+  EXPECT_EQ(plain->rectForRow({1, 0}).y(), 88);
 }
 
 // A reload placed before its fill makes the cells where they will be seen and no others, for an
@@ -685,7 +731,7 @@ TEST(TableHeadingTest, APlainListPinsTheHeadingOfTheSectionAtItsTop) {
       {TableViewStyle::Plain, 890, 880, 902},  // the next section pushes the first heading up
       {TableViewStyle::Plain, 910, std::nullopt, 910},
       {TableViewStyle::Grouped, 100, std::nullopt, std::nullopt},
-      {TableViewStyle::Grouped, 890, std::nullopt, 902},
+      {TableViewStyle::Grouped, 890, std::nullopt, 916},  // below the first section's footer gap
   };
   for (const auto& c : cases) {
     auto rows = std::make_shared<Rows>();
