@@ -212,7 +212,7 @@ void MZEditProductViewController::addTitleSection() {
     auto text = tagged<platform::TextView>(content, 2);
     if (!text) {
       text = std::make_shared<platform::TextView>(
-          platform::Rect(10, 0, cell->bounds().width() - 20, std::max(cell->bounds().height() - 1, 59.0)));
+          platform::Rect(10, 0, cell->bounds().width() - 20, cell->bounds().height() - 1));
       text->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
       text->setFont(platform::Font::system(16));
       text->setTag(2);

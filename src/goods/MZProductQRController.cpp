@@ -81,12 +81,7 @@ void MZProductQRController::loadView() {
   plain->setText("二维码");
   plain->setTag(1);
   plain->setTextAlignment(platform::TextAlignment::Center);
-  // The card shows first: its label is marked as the chosen one, as the base marks a label tapped.
-  card->setTextColor(platform::Color::rgb255(255, 80, 80));
-  card->setAccessibilitySelected(true);
-  plain->setTextColor(platform::Color::rgb255(102, 102, 102));
-  kindLine_ = std::make_shared<platform::View>(Rect(0, 42, width / 2, 2));
-  kindLine_->setBackgroundColor(platform::Color::rgb255(255, 80, 80));
+  auto line = MZQRBaseViewController::makeKindLine(width / 2, 44);
   containerImageView = std::make_shared<platform::ImageView>(Rect(15, 59, width - 30, kContainerHeight));
   auto big = std::make_shared<platform::ImageView>(Rect(15, 59, width - 30, width - 30));
   big->setHidden(true);
@@ -94,7 +89,7 @@ void MZProductQRController::loadView() {
   auto save = std::make_shared<platform::Button>(platform::ButtonType::Custom, Rect(15, 10, width - 30, 44));
   save->setTitle(std::string("保存到相册"));
   saveArea_->addSubview(save);
-  for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{card, plain, kindLine_, containerImageView,
+  for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{card, plain, line, containerImageView,
                                                                                 big, saveArea_}) {
     scroll->addSubview(view);
   }
@@ -104,7 +99,7 @@ void MZProductQRController::loadView() {
   scroll->setContentSize({width, saveArea_->frame().maxY()});
   root->addSubview(scroll);
   setView(root);
-  setOutlets(scroll, card, plain, save, big);
+  setOutlets(scroll, card, plain, save, big, line);
 }
 
 void MZProductQRController::viewDidLoad() {
@@ -180,11 +175,6 @@ bool MZProductQRController::showsCard() const { return !containerImageView->isHi
 
 void MZProductQRController::qrCodeKindChanged(platform::Label& label) {
   const bool plain = simpleLB().get() == &label;
-  const auto line = kindLine_->frame();
-  kindLine_->setFrame(Rect(lineLeadingConstraint()->constant, line.y(), line.width(), line.height()));
-  // The form shown is told as chosen, as it is drawn.
-  complexLB()->setAccessibilitySelected(!plain);
-  simpleLB()->setAccessibilitySelected(plain);
   containerImageView->setHidden(plain);
   const auto container = containerImageView->frame();
   double top = 15;

@@ -71,6 +71,4 @@ class MZProductQRController : public MZQRBaseViewController {
   void initalize();
   void showCard(const std::shared_ptr<platform::Image>& card);
   std::shared_ptr<platform::View> saveArea_;
-  // The line under the label of the form shown, which the base moves by its leading constraint.
-  std::shared_ptr<platform::View> kindLine_;
 };

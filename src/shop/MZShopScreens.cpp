@@ -65,10 +65,13 @@ void MZShopQRViewController::loadView() {
   auto scroll = std::make_shared<platform::ScrollView>(root->bounds());
   auto card = std::make_shared<platform::Label>(Rect(0, 0, width / 2, 44));
   card->setText(std::string("店铺名片"));
+  card->setTag(0);
   card->setTextAlignment(platform::TextAlignment::Center);
   auto plain = std::make_shared<platform::Label>(Rect(width / 2, 0, width / 2, 44));
   plain->setText(std::string("二维码"));
+  plain->setTag(1);
   plain->setTextAlignment(platform::TextAlignment::Center);
+  auto line = MZQRBaseViewController::makeKindLine(width / 2, 44);
   // The card: the blurred logo fills it, the logo, the name and the code lie on it.
   const double cardWidth = width * 0.72;
   const double codeSide = (width * 0.72 - 100) * 0.85;
@@ -93,12 +96,12 @@ void MZShopQRViewController::loadView() {
   save->setTitle(std::string("保存到相册"));
   saveArea_->addSubview(save);
   bottomView = saveArea_;
-  for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{card, plain, shopLogoView, big, saveArea_}) {
+  for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{card, plain, line, shopLogoView, big, saveArea_}) {
     scroll->addSubview(view);
   }
   root->addSubview(scroll);
   setView(root);
-  setOutlets(scroll, card, plain, save, big);
+  setOutlets(scroll, card, plain, save, big, line);
 }
 
 void MZShopQRViewController::viewDidLoad() {

@@ -22,12 +22,13 @@ const Color kOther = Color::rgb255(102, 102, 102);
 
 void MZQRBaseViewController::setOutlets(std::weak_ptr<ScrollView> scrollview, std::weak_ptr<Label> complexLB,
                                         std::weak_ptr<Label> simpleLB, std::weak_ptr<Button> saveBtn,
-                                        std::weak_ptr<ImageView> simpleBigQRIV) {
+                                        std::weak_ptr<ImageView> simpleBigQRIV, std::weak_ptr<View> kindLine) {
   scrollview_ = std::move(scrollview);
   complexLB_ = std::move(complexLB);
   simpleLB_ = std::move(simpleLB);
   saveBtn_ = std::move(saveBtn);
   simpleBigQRIV_ = std::move(simpleBigQRIV);
+  kindLine_ = std::move(kindLine);
 }
 
 void MZQRBaseViewController::viewDidLoad() {
@@ -56,6 +57,8 @@ void MZQRBaseViewController::viewDidLoad() {
     });
   }
   currentLabel_ = complexLB();
+  // The card shows first, so its label is drawn chosen from the start.
+  if (currentLabel_) markChosen(*currentLabel_);
 }
 
 void MZQRBaseViewController::viewDidAppear(bool animated) {
@@ -78,19 +81,36 @@ void MZQRBaseViewController::switchQR(GestureRecognizer& recognizer) {
   auto label = std::dynamic_pointer_cast<Label>(recognizer.view());
   if (!label) return;
   currentLabel_ = label;
-  if (auto c = complexLB()) c->setTextColor(kOther);
-  if (auto s = simpleLB()) s->setTextColor(kOther);
-  label->setTextColor(kChosen);
   if (auto qr = simpleBigQRIV()) qr->setHidden(label == complexLB());
-  lineLeadingConstraint_->constant = static_cast<double>(label->tag()) * label->frame().width();
   auto parent = label->superview();
   View::animate(kSwitchDuration, [&] {
+    markChosen(*label);
     if (parent) {
       parent->setNeedsLayout();
       parent->layoutIfNeeded();
     }
   });
   qrCodeKindChanged(*label);
+}
+
+void MZQRBaseViewController::markChosen(Label& label) {
+  for (const auto& each : {complexLB(), simpleLB()}) {
+    if (!each) continue;
+    each->setTextColor(each.get() == &label ? kChosen : kOther);
+    each->setAccessibilitySelected(each.get() == &label);
+  }
+  // Each label's tag is its place in the row, so the line's leading edge is that many label widths.
+  lineLeadingConstraint_->constant = static_cast<double>(label.tag()) * label.frame().width();
+  if (auto line = kindLine()) {
+    const auto f = line->frame();
+    line->setFrame(Rect(lineLeadingConstraint_->constant, f.y(), f.width(), f.height()));
+  }
+}
+
+std::shared_ptr<View> MZQRBaseViewController::makeKindLine(double labelWidth, double rowHeight) {
+  auto line = std::make_shared<View>(Rect(0, rowHeight - 2, labelWidth, 2));
+  line->setBackgroundColor(kChosen);
+  return line;
 }
 
 std::shared_ptr<Image> MZQRBaseViewController::convertToImage(const View& view) {

@@ -39,6 +39,9 @@ class MZQRBaseViewController : public platform::ViewController {
   void viewDidAppear(bool animated) override;
   void createSimpleBigQRCode();
   void switchQR(platform::GestureRecognizer& recognizer);
+  // The underline a scene lays at the foot of its row of kind labels, each `labelWidth` wide and
+  // `rowHeight` high, under the first label; pass it to setOutlets.
+  static std::shared_ptr<platform::View> makeKindLine(double labelWidth, double rowHeight);
   // A picture of the view at the screen's scale, passed through PNG; null when it cannot be made.
   static std::shared_ptr<platform::Image> convertToImage(const platform::View& view);
   void saveToPhotoAlbum();
@@ -52,16 +55,21 @@ class MZQRBaseViewController : public platform::ViewController {
   std::shared_ptr<Constraint> lineLeadingConstraint() const { return lineLeadingConstraint_; }
   std::shared_ptr<Constraint> bottomSaveTopConstraint() const { return bottomSaveTopConstraint_; }
   std::shared_ptr<platform::Label> currentLabel() const { return currentLabel_; }
+  // The underline below the kind labels, which the base moves under the chosen one.
+  std::shared_ptr<platform::View> kindLine() const { return kindLine_.lock(); }
   void setOutlets(std::weak_ptr<platform::ScrollView> scrollview, std::weak_ptr<platform::Label> complexLB,
                   std::weak_ptr<platform::Label> simpleLB, std::weak_ptr<platform::Button> saveBtn,
-                  std::weak_ptr<platform::ImageView> simpleBigQRIV);
+                  std::weak_ptr<platform::ImageView> simpleBigQRIV, std::weak_ptr<platform::View> kindLine = {});
 
  private:
+  // Draws the label as the chosen kind: red, told as chosen, the underline beneath it; the other grey.
+  void markChosen(platform::Label& label);
   std::weak_ptr<platform::ScrollView> scrollview_;
   std::weak_ptr<platform::Label> complexLB_;
   std::weak_ptr<platform::Label> simpleLB_;
   std::weak_ptr<platform::Button> saveBtn_;
   std::weak_ptr<platform::ImageView> simpleBigQRIV_;
+  std::weak_ptr<platform::View> kindLine_;
   std::shared_ptr<Constraint> lineLeadingConstraint_ = std::make_shared<Constraint>();
   std::shared_ptr<Constraint> bottomSaveTopConstraint_ = std::make_shared<Constraint>();
   std::shared_ptr<platform::Label> currentLabel_;

@@ -598,6 +598,26 @@ class EditProductPictures : public EditProduct {
   }
 };
 
+// The title row's field ends at its own row: the add picture's frame is drawn whole below it, its
+// top edge as well as its bottom (the field once reached 15 points into the picture row).
+TEST_F(EditProductPictures, TheTitleFieldLeavesTheAddPictureWhole) {
+  auto screen = open();
+  auto& grid = *screen->moveNewGoodsImagesView;
+  auto add = std::dynamic_pointer_cast<MZMoveNewGoodsSpecialAddCollectionViewCell>(
+      grid.collectionView->cellForItem({0, grid.collectionView->numberOfItems(0) - 1}));
+  ASSERT_TRUE(add);
+  auto shot = ui::keyWindow()->renderImage(2);
+  ASSERT_TRUE(shot);
+  const auto f = add->addBtn->convertRect(add->addBtn->bounds(), nullptr);
+  // The picture's frame is grey (217, 217, 217) on white.
+  for (const double y : {f.minY() + 0.2, f.maxY() - 0.2}) {
+    SCOPED_TRACE(y);
+    const auto edge = shot->pixel(static_cast<int>(f.midX() * 2), static_cast<int>(y * 2));
+    EXPECT_LT(edge.red, 0.9);
+  }
+  EXPECT_LE(screen->titleTextView->convertRect(screen->titleTextView->bounds(), nullptr).maxY(), f.minY());
+}
+
 TEST_F(EditProductPictures, ACameraPictureJoinsTheGridAndTheListWithoutCropping) {
   auto screen = open();
   tapAdd(*screen);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -103,6 +105,40 @@ TEST_F(PictureGrid, TheAddCellNamesTheMainPictureOnlyInAnEmptyGridAndTheCoverMar
   grid->setShowFrontCorcerInFirstCell(false);
   grid->setImages(grid->imageArr());
   EXPECT_TRUE(cell(0)->frontCover->isHidden());
+}
+
+// The add button's picture leaves the places of its two lines of words plain, so "添加" and "主图"
+// or "细节图" are read on a clear ground; its plus lies above them. The button is drawn alone: what
+// lies beneath the words.
+TEST_F(PictureGrid, TheAddPicturesPlusLiesAboveItsWords) {
+  for (double width : {320.0, 340.0, 375.0}) {
+    SCOPED_TRACE(width);
+    grid->setFrame(platform::Rect(0, 0, width, 0));
+    grid->setImages(pictures(1));
+    grid->layoutIfNeeded();
+    auto add = addCell();
+    ASSERT_TRUE(add);
+    add->layoutIfNeeded();
+    auto drawn = add->addBtn->renderImage(2);
+    ASSERT_TRUE(drawn);
+    // The plus is drawn grey (200, 200, 200); its softened edges lie between it and the ground.
+    auto plusAt = [&](double x, double y) {
+      const auto c = drawn->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+      return c.red < 0.9 && std::abs(c.red - c.green) < 0.02 && std::abs(c.red - c.blue) < 0.02;
+    };
+    const auto button = add->addBtn->frame();
+    auto plusIn = [&](double top, double bottom) {
+      int count = 0;
+      for (double y = std::max(top, 0.0); y < std::min(bottom, button.height()); y += 0.5) {
+        for (double x = 2; x < button.width() - 2; x += 0.5) count += plusAt(x, y);
+      }
+      return count;
+    };
+    const double wordsTop = add->desAddLbl->frame().minY() - button.y();
+    const double wordsBottom = add->desPicLbl->frame().maxY() - button.y();
+    EXPECT_EQ(plusIn(wordsTop, wordsBottom), 0);
+    EXPECT_GT(plusIn(2, wordsTop), 20);
+  }
 }
 
 TEST_F(PictureGrid, RefusesAMissingPictureAndPicturesPastTheMaximum) {

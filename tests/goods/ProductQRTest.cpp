@@ -6,7 +6,6 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ScreenPicture.h"
 #include "platform/ui/ScreenText.h"
 #include "tests/goods/GoodsTestSupport.h"
 #include "tests/support/qr/QrReader.h"
@@ -97,40 +96,21 @@ TEST_F(ProductQRTest, TheChosenFormIsDrawnRedAndUnderlined) {
   auto screen = open();
   images->finish(kPicture, picture(100, 100));
   settle();
-  struct Marks {
-    int redInk = 0;       // red pixels over the label's words
-    double lineRun = 0;   // share of the label's width drawn red along its foot
-  };
-  auto marksOf = [](const platform::Label& label) {
-    auto shot = platform::screen::screenPicture(*ui::keyWindow());
-    const double scale = shot->scale();
-    const auto f = label.convertRectToWindow(label.bounds());
-    auto red = [&](double x, double y) {
-      const auto c = shot->pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
-      return c.red > 0.9 && c.green < 0.45 && c.green > 0.2 && c.blue < 0.45 && c.blue > 0.2;
-    };
-    Marks marks;
-    for (double y = f.minY(); y < f.maxY() - 4; y += 0.5) {
-      for (double x = f.minX(); x < f.maxX(); x += 0.5) marks.redInk += red(x, y);
-    }
-    int run = 0;
-    for (double x = f.minX(); x < f.maxX(); x += 1) run += red(x, f.maxY() - 1);
-    marks.lineRun = run / f.width();
-    return marks;
-  };
+  const auto red = platform::Color::rgb255(255, 80, 80);
+  auto marksOf = [&](const platform::Label& label) { return ui::chosenMarks(label, red); };
   auto card = marksOf(*screen->complexLB()), plain = marksOf(*screen->simpleLB());
-  EXPECT_GT(card.redInk, 20);
+  EXPECT_GT(card.inkedPixels, 20);
   EXPECT_GT(card.lineRun, 0.5);
-  EXPECT_EQ(plain.redInk, 0);
+  EXPECT_EQ(plain.inkedPixels, 0);
   EXPECT_EQ(plain.lineRun, 0);
 
   ASSERT_TRUE(ui::tapView(*screen->simpleLB()));
   settle();
   card = marksOf(*screen->complexLB());
   plain = marksOf(*screen->simpleLB());
-  EXPECT_EQ(card.redInk, 0);
+  EXPECT_EQ(card.inkedPixels, 0);
   EXPECT_EQ(card.lineRun, 0);
-  EXPECT_GT(plain.redInk, 20);
+  EXPECT_GT(plain.inkedPixels, 20);
   EXPECT_GT(plain.lineRun, 0.5);
 }
 

@@ -88,6 +88,41 @@ TEST_F(ShopQRTest, BothKindsAreSavedAndReadAsTheShopsHomePage) {
   EXPECT_EQ(screen->bottomSaveTopConstraint()->constant, 20);
 }
 
+// The kind shown is marked as the screen draws it: its label red over a red line and told as chosen,
+// the other grey and unlined; a tap on the other label moves every mark.
+TEST_F(ShopQRTest, TheChosenKindIsDrawnRedAndUnderlined) {
+  auto screen = std::make_shared<MZShopQRViewController>();
+  nav->pushViewController(screen, false);
+  settle();
+  const auto red = platform::Color::rgb255(255, 80, 80);
+  struct Step {
+    const char* tapped;  // nothing: as the screen opens
+    bool cardChosen;
+  };
+  for (const Step step : {Step{nullptr, true}, Step{"二维码", false}, Step{"店铺名片", true}}) {
+    SCOPED_TRACE(step.tapped ? step.tapped : "opened");
+    if (step.tapped) {
+      auto label = step.cardChosen ? screen->complexLB() : screen->simpleLB();
+      ASSERT_EQ(label->text(), step.tapped);
+      ASSERT_TRUE(ui::tapView(*label));
+      settle();
+    }
+    for (const auto& [label, chosen] : {std::pair{screen->complexLB(), step.cardChosen},
+                                        std::pair{screen->simpleLB(), !step.cardChosen}}) {
+      SCOPED_TRACE(label->text());
+      const auto marks = ui::chosenMarks(*label, red);
+      if (chosen) {
+        EXPECT_GT(marks.inkedPixels, 20);
+        EXPECT_GT(marks.lineRun, 0.9);
+      } else {
+        EXPECT_EQ(marks.inkedPixels, 0);
+        EXPECT_EQ(marks.lineRun, 0);
+      }
+      EXPECT_EQ(label->isAccessibilitySelected(), chosen);
+    }
+  }
+}
+
 TEST(ImageBlurTest, RadiusPassesAndTintShapeThePicture) {
   const auto picture = halves(40);
   auto none = MZImageBlur::blurred(*picture, 0, 10, platform::Color::clear());

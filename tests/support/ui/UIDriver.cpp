@@ -70,6 +70,29 @@ double drawnContrast(const platform::View& view) {
   return best;
 }
 
+ChosenMarks chosenMarks(const platform::View& label, platform::Color mark) {
+  ChosenMarks marks;
+  auto window = label.window();
+  auto shot = window ? window->renderImage(2) : nullptr;
+  if (!shot) return marks;
+  const platform::Rect f = label.convertRect(label.bounds(), nullptr);
+  // Anti-aliased edges blend toward the ground, so only pixels close to the mark count.
+  auto marked = [&](double x, double y) {
+    const int px = static_cast<int>(x * 2), py = static_cast<int>(y * 2);
+    if (px < 0 || py < 0 || px >= shot->pixelWidth() || py >= shot->pixelHeight()) return false;
+    const auto c = shot->pixel(px, py);
+    return std::abs(c.red - mark.red) < 0.1 && std::abs(c.green - mark.green) < 0.1 && std::abs(c.blue - mark.blue) < 0.1;
+  };
+  // The words: everything above the bottom 4 points, where an underline would lie.
+  for (double y = f.minY(); y < f.maxY() - 4; y += 0.5) {
+    for (double x = f.minX(); x < f.maxX(); x += 0.5) marks.inkedPixels += marked(x, y);
+  }
+  int run = 0;
+  for (double x = f.minX(); x < f.maxX(); x += 1) run += marked(x, f.maxY() - 1);
+  marks.lineRun = f.width() > 0 ? run / f.width() : 0;
+  return marks;
+}
+
 namespace {
 
 // A view as a failure names it: its class and the words it shows.

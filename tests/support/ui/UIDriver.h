@@ -41,6 +41,14 @@ struct DrawnPoint {
   platform::Color colour;
 };
 void expectDrawn(const platform::View& view, const std::vector<DrawnPoint>& points);
+// How a tab-like label is marked as chosen where the window draws it: the pixels of its words in
+// the mark colour, and the share of its width drawn in that colour along its last point row (an
+// underline at its foot).
+struct ChosenMarks {
+  int inkedPixels = 0;
+  double lineRun = 0;
+};
+ChosenMarks chosenMarks(const platform::View& label, platform::Color mark);
 
 // --- acting
 // Puts the keyboard on the field, then types the text one character at a time.
