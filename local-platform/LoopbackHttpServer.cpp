@@ -83,6 +83,9 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler) : server_(std::make_uniq
   // which the library does not compress again.
   auto serve = [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
     handler(req, res);
+    // A reply the handler streams (a provider of its own: a slow or broken server in the tests) goes
+    // out as the handler made it.
+    if (res.content_provider_ || res.body.empty()) return;
     if (res.get_header_value("Content-Type") != "application/json" || res.has_header("Content-Encoding")) return;
     if (req.get_header_value("Accept-Encoding").find("gzip") == std::string::npos) return;
     auto packed = platform::gzipCompress(res.body);
