@@ -336,6 +336,8 @@ void WebView::resetEngine() {
     events_.push_back(std::move(event));
     return std::nullopt;
   });
+  // Called only from a statement this view runs in its own engine, which dies before the view's
+  // fields: the view itself is safe to hold here, as in the functions above.
   engine_->define("__showText", [this](const std::vector<std::string>& arguments) -> std::optional<std::string> {
     scriptShownText_ = arguments.empty() ? std::string() : arguments[0];
     return std::nullopt;
