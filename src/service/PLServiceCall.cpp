@@ -26,11 +26,11 @@ std::shared_ptr<platform::HttpTask> PLTorvaneService::startCall(const PLServiceE
   });
   const std::string method = endpoint.method.empty() ? defaultHTTPMethod() : std::string(endpoint.method);
   auto deliver = [answer = handlers.answer, dropWhenDone](const std::shared_ptr<platform::HttpTask>&,
-                                                          const PLServiceResponse& response,
+                                                          PLServiceResponse&& response,
                                                           const std::optional<platform::Error>& error) {
     if (error) return answer(*error);
-    const nlohmann::json* reply = response.object();
-    answer(reply ? *reply : nlohmann::json());
+    // The reply's tree is moved to the answer, not copied, unless the reply cache's writer shares it.
+    answer(response.takeForReader());
   };
   if (handlers.body) {
     return startUploadTaskWithParameters(parameters, std::string(endpoint.path), method, std::move(handlers.body),

@@ -34,6 +34,16 @@ class PLServiceResponse {
     auto* c = std::get_if<std::shared_ptr<PLTorvaneCache>>(&value_);
     return c ? *c : nullptr;
   }
+  // The decoded reply for one reader: moved out when no other reader (the reply cache's writer)
+  // shares it, else copied; a reply of no object reads as null.
+  nlohmann::json takeForReader() {
+    auto* o = std::get_if<std::shared_ptr<nlohmann::json>>(&value_);
+    if (!o || !*o) return nlohmann::json();
+    if (o->use_count() > 1) return **o;
+    nlohmann::json taken = std::move(**o);
+    value_ = std::monostate{};
+    return taken;
+  }
   // Moves the decoded reply out when no other reader shares it (else null), leaving nothing.
   nlohmann::json takeObject() {
     auto* o = std::get_if<std::shared_ptr<nlohmann::json>>(&value_);

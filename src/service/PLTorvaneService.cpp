@@ -165,7 +165,7 @@ std::shared_ptr<HttpTask> PLTorvaneService::taskWithRequest(const HttpRequest& r
     if (auto handler = service->generalErrorHandlingBlock()) {
       if (!handler(task, response, error)) return handBack();
     }
-    completionBlock(task, response, error);
+    completionBlock(task, std::move(response), error);
     handBack();
   };
   platform::HttpSession& session = sharedManager();

@@ -25,8 +25,9 @@
 #include "service/PLTorvaneCache.h"
 
 // (task or nothing, reply or cache record or file or nothing, error or nothing), on the main loop.
+// The completion may take the reply (PLServiceResponse::takeForReader); nobody reads it after.
 using PLServiceCompletion =
-    std::function<void(const std::shared_ptr<platform::HttpTask>& task, const PLServiceResponse& response,
+    std::function<void(const std::shared_ptr<platform::HttpTask>& task, PLServiceResponse&& response,
                        const std::optional<platform::Error>& error)>;
 using PLMultipartBodyBlock = std::function<void(platform::MultipartForm& formData)>;
 // Runs after the reply check for every reply; false keeps the caller's completion from running.

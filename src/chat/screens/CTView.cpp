@@ -64,10 +64,10 @@ void CTView::setOriginString(const std::optional<std::string>& text) {
     return;
   }
   content = CTDisplayedText::build(*text, {font, nomalColor, urlColor});
+  // Width and height come from one layout: both are measured at the frame's present width.
+  const auto layout = measure();
   auto f = frame();
-  const double width = getContentWidth();
-  const double height = getContentHeight();
-  f.size = {width, height};
+  f.size = {contentWidth(layout), contentHeight(layout)};
   setFrame(f);
 }
 
@@ -75,16 +75,18 @@ platform::TextFrame CTView::measure() const {
   return platform::TextFrame::layout(content.attributed(), font, {frame().width(), kMeasureHeight});
 }
 
-double CTView::getContentHeight() {
-  const auto layout = measure();
+double CTView::getContentHeight() { return contentHeight(measure()); }
+
+double CTView::getContentWidth() { return contentWidth(measure()); }
+
+double CTView::contentHeight(const platform::TextFrame& layout) {
   if (layout.lines().empty()) return std::trunc(frame().height());
   const auto& last = layout.lines().back();
   realHeight = kMeasureHeight + 1 - std::trunc(last.origin.y) + std::trunc(last.descent);
   return std::trunc(std::max(realHeight, frame().height()));
 }
 
-double CTView::getContentWidth() {
-  const auto layout = measure();
+double CTView::contentWidth(const platform::TextFrame& layout) const {
   if (layout.lines().size() != 1) return frame().width();
   double width = 0;
   for (const auto& run : layout.lines().front().runs) width += run.width;

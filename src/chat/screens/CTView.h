@@ -78,6 +78,8 @@ class CTView : public platform::View {
  private:
   void setUp();
   platform::TextFrame measure() const;
+  double contentHeight(const platform::TextFrame& layout);
+  double contentWidth(const platform::TextFrame& layout) const;
   const platform::TextFrame& drawnFrame() const;
   void unhighlight();
   void tryHighlight(long index);
