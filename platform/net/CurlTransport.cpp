@@ -245,9 +245,10 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   if (const std::size_t needed = t->replyBody.size() + n; needed > t->replyBody.capacity() && needed >= kLongBody) {
     // A long body that outgrows what it announced (a compressed one announces its compressed
     // length) gets a block of its own at once: grown by doubling through the heap, it was copied at
-    // every step, and the steps' blocks stayed resident, freed, beside the reply being read.
+    // every step, and the steps' blocks stayed resident, freed, beside the reply being read. Not
+    // advised into huge pages: their untouched tail would be cleared too, and on this virtual
+    // machine a huge page cleared fresh cost more than the small pages the reply fills.
     t->replyBody.reserve(std::max(kOwnBlock, 2 * needed));
-    adviseHugePages(t->replyBody.data(), t->replyBody.capacity());
   }
   t->replyBody.append(data, n);
   return n;
