@@ -172,15 +172,15 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-// A buffer of many megabytes in huge pages where the system gives them on request: filling it then
-// takes a few dozen page faults rather than thousands, each dear on a virtual machine. Advice only:
-// refused, the buffer is as it was.
 // Past this a reply's body is long, and beyond what it announced it grows into a block of
 // `kOwnBlock`, which the allocator maps on its own (its mmap threshold is at most 32 MB), so its
 // untouched end costs nothing and a free gives it back.
 constexpr std::size_t kLongBody = std::size_t{1} << 20;
 constexpr std::size_t kOwnBlock = std::size_t{32} << 20;
 
+// A buffer of many megabytes in huge pages where the system gives them on request: filling it then
+// takes a few dozen page faults rather than thousands, each dear on a virtual machine. Advice only:
+// refused, the buffer is as it was.
 void adviseHugePages(char* buffer, std::size_t size) {
   constexpr std::uintptr_t kHuge = 2 << 20;
   if (size < 2 * kHuge) return;
