@@ -6,11 +6,13 @@
 // are parsed (`MZProductService::pageReader`), the page finished from the rest, and its items taken
 // by a list loader with the goods list's key. Beside the times, the memory: the peak resident size
 // during the road above what the process held before it, against the reply's bytes, and what is
-// still held once the list is gone and the main loop has rested.
+// still held once the list is gone and the main loop has rested; and the CPU time of every thread
+// over the road and over the parse (`road_cpu_ms`, `parse_cpu_ms`), both spread over threads.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstdio>
 #include <deque>
@@ -116,6 +118,14 @@ const platform::HttpResponse kJsonReply{200, {{"Content-Type", "application/json
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The CPU time of every thread of the process so far, in seconds: the road and the parse run on
+// several threads, so their wall time says less of the work than this.
+double processCpu() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The reference's sink: the goods list's path, its elements parsed on the same threads as the
 // road's and let go as soon as they are made.
 struct Dropped : platform::JsonListRun {
@@ -140,12 +150,13 @@ platform::JsonListSink droppingSink() {
 void measure(benchmark::State& state, const std::string& text, std::optional<long> count) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   const platform::JsonListSink sink = droppingSink();
-  double road = 0, parse = 0, treeParse = 0, peakOver = 0, heldAfter = 0, liveAfter = 0;
+  double road = 0, parse = 0, treeParse = 0, peakOver = 0, heldAfter = 0, liveAfter = 0, roadCpu = 0, parseCpu = 0;
   std::size_t items = 0;
   for (auto _ : state) {
     malloc_trim(0);
     const Resident before = resident();
     resetPeak();
+    const double c0 = processCpu();
     const auto t0 = Clock::now();
     {
       List list;
@@ -172,6 +183,7 @@ void measure(benchmark::State& state, const std::string& text, std::optional<lon
       items = list.loader->items().size();
       const double took = since(t0);
       road += took;
+      roadCpu += processCpu() - c0;
       state.SetIterationTime(took);
       peakOver = std::max(peakOver, resident().peak - before.now);
     }
@@ -186,12 +198,14 @@ void measure(benchmark::State& state, const std::string& text, std::optional<lon
 
     // The reference: the parse alone as the program parses the reply, what it makes freed.
     malloc_trim(0);
+    const double c1 = processCpu();
     const auto t1 = Clock::now();
     {
       auto rest = platform::parseJsonTextStreamingList(text, sink);
       benchmark::DoNotOptimize(rest);
     }
     parse += since(t1);
+    parseCpu += processCpu() - c1;
     // Beside it, the whole tree by the same library.
     malloc_trim(0);
     const auto t2 = Clock::now();
@@ -207,6 +221,8 @@ void measure(benchmark::State& state, const std::string& text, std::optional<lon
   state.counters["parse_ms"] = parse / n * 1e3;
   state.counters["tree_parse_ms"] = treeParse / n * 1e3;
   state.counters["ratio"] = parse > 0 ? road / parse : 0;
+  state.counters["road_cpu_ms"] = roadCpu / n * 1e3;
+  state.counters["parse_cpu_ms"] = parseCpu / n * 1e3;
   state.counters["reply_mb"] = bytes / 1e6;
   // Above what the process held with the reply's text in hand; the text is the reply's bytes more.
   state.counters["peak_over_mb"] = peakOver / 1e6;

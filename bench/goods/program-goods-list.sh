@@ -3,8 +3,12 @@
 # reply of the local platform (`local-platform --goods-sample N`). Three runs, each a fresh program
 # signed in on a fresh home: from the command that opens the list (商品管理) to the printed screen
 # counting the list's rows, the wall time, the program's CPU time (every thread) and its peak
-# resident size above what it held before the command. Then the same reply, fetched from the
-# platform as the goods list asks it, taken by goods_bench as the program takes it and parsed alone.
+# resident size above what it held before the command, and what it still holds above that once it
+# went back to the overview and rested. Then the same reply, fetched from the
+# platform as the goods list asks it, taken by goods_bench as the program takes it and parsed alone,
+# and each run's CPU time against the parse's (every thread's, the mean of goods_bench's three
+# repetitions) and its peak against the reply's bytes. Each run line gives the load average as it
+# started; goods_bench prints the load and a bare thread round trip beside its figures.
 #
 #   bench/goods/program-goods-list.sh BUILD_DIR [N]
 #
@@ -71,6 +75,7 @@ for run in 1 2 3; do
   shows '商品管理'
   sleep 2  # at rest on the overview
   rss=$(kb VmRSS)
+  load=$(cut -d' ' -f1 /proc/loadavg)
   echo 5 >"/proc/$client_pid/clear_refs"
   cpu0=$(cpu)
   t0=$(now)
@@ -80,15 +85,34 @@ for run in 1 2 3; do
   t1=$(now)
   cpu1=$(cpu)
   hwm=$(kb VmHWM)
+  # Back on the overview, the list gone: what the program holds once it has rested. It looks at
+  # its heap at most once a second, and a look it owes waits up to 5 s for a timer due anyway.
+  : >"$work/out"
+  printf '%s\n' 'back' >&3
+  shows '商品管理'
+  sleep 7
+  held=$(kb VmRSS)
   printf '%s\n' 'quit' >&3
   exec 3>&-
   wait "$client_pid" || true
   client_pid=
-  awk -v run="$run" -v t0="$t0" -v t1="$t1" -v c0="$cpu0" -v c1="$cpu1" -v rss="$rss" -v hwm="$hwm" 'BEGIN {
-    printf "run %d: command to the shown list %.2f s wall, %.2f s CPU; resident %.1f MB before, peak %.1f MB (%.1f MB above)\n",
-      run, t1 - t0, c1 - c0, rss / 1024, hwm / 1024, (hwm - rss) / 1024 }'
+  awk -v run="$run" -v t0="$t0" -v t1="$t1" -v c0="$cpu0" -v c1="$cpu1" -v rss="$rss" -v hwm="$hwm" -v load="$load" -v held="$held" 'BEGIN {
+    printf "run %d (load %s): command to the shown list %.2f s wall, %.2f s CPU; resident %.1f MB before, peak %.1f MB (%.1f MB above); %.1f MB above once the list went\n",
+      run, load, t1 - t0, c1 - c0, rss / 1024, hwm / 1024, (hwm - rss) / 1024, (held - rss) / 1024 }' | tee -a "$work/runs"
 done
 
 # The same reply taken as the program takes it, and parsed alone, three repetitions.
 MZ_GOODS_REPLY="$work/reply.json" "$bench" --benchmark_filter='GoodsListReply/file' --benchmark_repetitions=3 \
-  --benchmark_counters_tabular=true 2>/dev/null
+  --benchmark_counters_tabular=true --benchmark_out="$work/bench.json" --benchmark_out_format=json 2>/dev/null
+read -r parse_ms parse_cpu_ms < <(jq -r '[.benchmarks[] | select(.run_type == "iteration")]
+  | "\(map(.parse_ms) | add / length) \(map(.parse_cpu_ms) | add / length)"' "$work/bench.json")
+awk -v wall="$parse_ms" -v cpu="$parse_cpu_ms" 'BEGIN { printf "the parse alone: %.1f ms wall, %.1f ms CPU\n", wall, cpu }'
+# Each run against it: its CPU, and its peak above the start against the reply's bytes.
+awk -v wall="$parse_ms" -v cpu="$parse_cpu_ms" -v reply="$(stat -c %s "$work/reply.json")" '{
+  for (i = 1; i <= NF; ++i) {
+    if ($i == "CPU;") used = $(i - 2)
+    if ($i == "above);") above = substr($(i - 2), 2)
+  }
+  printf "run %d: CPU %.2f times the parse'"'"'s CPU (%.2f times its wall time); peak above the start %.2f times the reply\n",
+    NR, used * 1000 / cpu, used * 1000 / wall, above * 1048576 / reply
+}' "$work/runs"

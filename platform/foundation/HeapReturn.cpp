@@ -1,5 +1,7 @@
 #include "platform/foundation/HeapReturn.h"
 
+#include "platform/foundation/ProcessHeap.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -9,7 +11,7 @@ namespace platform {
 HeapReturn::Heap HeapReturn::processHeap() {
 #if defined(__GLIBC__)
   // mallinfo2 walks the arenas' free lists: cheap for a heap at rest, and asked at most once an interval.
-  return {[] { return static_cast<std::size_t>(mallinfo2().fordblks); }, [] { malloc_trim(0); }};
+  return {[] { return static_cast<std::size_t>(mallinfo2().fordblks); }, trimProcessHeap};
 #else
   return {[] { return std::size_t{0}; }, [] {}};
 #endif

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/JsonQuickParse.h"
 #include "platform/foundation/JsonText.h"
+#include "platform/foundation/ProcessHeap.h"
 
 namespace platform {
 
@@ -535,6 +536,8 @@ class QuickParser {
       const std::size_t from = elements.size() * k / count;
       const std::size_t to = elements.size() * (k + 1) / count;
       static const JsonListSink kWhole;
+      // What a run makes outlives its thread: the heap it came from is handed back at rest.
+      reachThisThreadsHeap();
       for (std::size_t i = from; i < to; ++i) {
         StreamingBuilder tree(kWhole);
         if (!QuickParser(elements[i], tree, {}, limit, outer).run()) {

@@ -172,6 +172,12 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// Past this a reply's body is long, and beyond what it announced it grows into a block of
+// `kOwnBlock`, which the allocator maps on its own (its mmap threshold is at most 32 MB), so its
+// untouched end costs nothing and a free gives it back.
+constexpr std::size_t kLongBody = std::size_t{1} << 20;
+constexpr std::size_t kOwnBlock = std::size_t{32} << 20;
+
 // A buffer of many megabytes in huge pages where the system gives them on request: filling it then
 // takes a few dozen page faults rather than thousands, each dear on a virtual machine. Advice only:
 // refused, the buffer is as it was.
@@ -235,6 +241,14 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   if (static_cast<std::int64_t>(t->replyBody.size() + n) > t->maximumBody) {
     t->failure = bodyTooLargeError(t->maximumBody);
     return CURL_WRITEFUNC_ERROR;
+  }
+  if (const std::size_t needed = t->replyBody.size() + n; needed > t->replyBody.capacity() && needed >= kLongBody) {
+    // A long body that outgrows what it announced (a compressed one announces its compressed
+    // length) gets a block of its own at once: grown by doubling through the heap, it was copied at
+    // every step, and the steps' blocks stayed resident, freed, beside the reply being read. Not
+    // advised into huge pages: their untouched tail would be cleared too, and on this virtual
+    // machine a huge page cleared fresh cost more than the small pages the reply fills.
+    t->replyBody.reserve(std::max(kOwnBlock, 2 * needed));
   }
   t->replyBody.append(data, n);
   return n;

@@ -1,5 +1,7 @@
 #include "goods/lists/MZProductDataManager.h"
 
+#include <algorithm>
+
 #include "account/MZShopSwitch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
@@ -19,6 +21,24 @@ void MZProductDataManager::followShopSwitch() {
     // Only the shop list's entry says; a road that does not know leaves the setting as stored.
     if (chosen.entry) sharedInstance().setSupport_purchase_right(chosen.entry->support_purchase_right != 0);
   });
+}
+
+void MZProductDataManager::setProducts(Banner banner, std::span<const MZProductModel> items) {
+  if (items.size() <= static_cast<std::size_t>(kCachedPageSize)) {
+    return CoreDataManagerShop::saveShopArray(std::vector<MZProductModel>(items.begin(), items.end()), banner);
+  }
+  // A read gives back the highest num_iids first and no more than a page of them; the rest would
+  // cost a copy and a stored row each and never be shown.
+  std::vector<const MZProductModel*> order;
+  order.reserve(items.size());
+  for (const auto& item : items) order.push_back(&item);
+  const auto kept = order.begin() + kCachedPageSize;
+  std::partial_sort(order.begin(), kept, order.end(),
+                    [](const MZProductModel* a, const MZProductModel* b) { return a->num_iid > b->num_iid; });
+  std::vector<MZProductModel> page;
+  page.reserve(static_cast<std::size_t>(kCachedPageSize));
+  for (auto at = order.begin(); at != kept; ++at) page.push_back(**at);
+  CoreDataManagerShop::saveShopArray(page, banner);
 }
 
 MZProductDataManager::Banner MZProductDataManager::bannerOf(const MZProductModel& item) {

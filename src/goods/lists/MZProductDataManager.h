@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "goods/lists/CoreDataManagerShop.h"
@@ -28,11 +29,13 @@ class MZProductDataManager {
   static constexpr std::int32_t kCachedPageSize = 20;
   using ProductsBlock = CoreDataManagerShop::ProductsBlock;
 
-  // Replace a list's cached page (an empty array empties it).
-  void setOnSaleProducts(const std::vector<MZProductModel>& items) { CoreDataManagerShop::saveShopArray(items, kOnSale); }
-  void setSoldoutProducts(const std::vector<MZProductModel>& items) { CoreDataManagerShop::saveShopArray(items, kSoldOut); }
-  void setWriteoffProducts(const std::vector<MZProductModel>& items) { CoreDataManagerShop::saveShopArray(items, kWriteOff); }
-  void setFullcutProducts(const std::vector<MZProductModel>& items) { CoreDataManagerShop::saveShopArray(items, kFullCut); }
+  // Replace a list's cached page (an empty array empties it). Only the items a read can give back
+  // are kept: the kCachedPageSize with the highest num_iid (a page of 20,000 goods stores 20 rows).
+  void setProducts(Banner banner, std::span<const MZProductModel> items);
+  void setOnSaleProducts(const std::vector<MZProductModel>& items) { setProducts(kOnSale, items); }
+  void setSoldoutProducts(const std::vector<MZProductModel>& items) { setProducts(kSoldOut, items); }
+  void setWriteoffProducts(const std::vector<MZProductModel>& items) { setProducts(kWriteOff, items); }
+  void setFullcutProducts(const std::vector<MZProductModel>& items) { setProducts(kFullCut, items); }
 
   // Read a list's cached page, at most 20 items, highest id first.
   void loadOnSaleFromCacheWithBlock(ProductsBlock block) { load(kOnSale, std::move(block)); }

@@ -83,10 +83,18 @@ TEST_F(GoodsCacheTest, AFirstPageComesBackHighestIdFirstWithItsGroupsAndUnticked
   EXPECT_EQ(back[2].item_tags->at(0).type, 1);  // a system type reads back as 1
   EXPECT_EQ(back[2].item_tags->at(0).share_url, "https://shop.example/st/12");
 
+  // A longer page (the server may answer more than a page) keeps only what a read can show: the
+  // 20 highest ids, whatever their order in the page.
   std::vector<MZProductModel> many;
-  for (std::int32_t id = 1; id <= 25; ++id) many.push_back(item(id));
+  for (std::int32_t k = 0; k < 25; ++k) many.push_back(item(k * 7 % 25 + 1));
   goods().setOnSaleProducts(many);
-  EXPECT_EQ(read(MZProductDataManager::kOnSale).size(), 20u);
+  std::vector<std::int32_t> highest;
+  for (std::int32_t id = 25; id > 5; --id) highest.push_back(id);
+  EXPECT_EQ(ids(read(MZProductDataManager::kOnSale)), highest);
+  std::size_t stored = 0;
+  auto context = CoreDataManager::sharedInstance()->backgroundManagedObjectContext();
+  context->performAndWait([&] { stored = MZCacheQueue::fetchRows(*context, {Product::kEntityName, {}, {}, {}})->size(); });
+  EXPECT_EQ(stored, 20u);
 }
 
 TEST_F(GoodsCacheTest, ListsAndShopsAreSeparateAndAnEmptyPageEmptiesOnlyItsList) {

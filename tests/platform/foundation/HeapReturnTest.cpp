@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/HeapReturn.h"
+#include "platform/foundation/ProcessHeap.h"
 #include "platform/foundation/RunLoop.h"
 
 using namespace std::chrono_literals;
@@ -123,4 +128,53 @@ TEST(HeapReturn, AnOwedLookWaitsForATimerDueSoonAfterItInsteadOfWakingTheLoop) {
     EXPECT_TRUE(loop.runUntil([&] { return fake.trims == 1; }, 5s));
     timer->invalidate();
   }
+}
+
+// glibc's heaps are what the process's trim works on; a sanitizer brings an allocator of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SANITIZED_HEAP 1
+#endif
+#endif
+
+namespace {
+
+// The process's resident size in MB (Linux).
+double residentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// A reading thread's heap: what a thread made and handed over is freed after the thread is gone,
+// with the allocator set as the program sets it. `malloc_trim` leaves that heap's free top resident;
+// the process's trim hands it back.
+TEST(ProcessHeap, TheTrimHandsBackTheFreeTopOfAGoneThreadsHeap) {
+#if defined(SANITIZED_HEAP)
+  GTEST_SKIP() << "a sanitizer's allocator stands in for glibc's heaps";
+#endif
+  platform::trimProcessHeap();  // the program's setting, and nothing held free to begin with
+  const double start = residentMB();
+  std::vector<char*> made;
+  std::thread([&made] {
+    platform::reachThisThreadsHeap();
+    for (int i = 0; i < 24 * 1024; ++i) {
+      made.push_back(new char[1000]);
+      std::fill_n(made.back(), 1000, 'x');
+    }
+  }).join();
+  EXPECT_GT(residentMB() - start, 20);
+  for (char* block : made) delete[] block;
+  made = {};
+  malloc_trim(0);
+  ASSERT_GT(residentMB() - start, 4) << "the thread's heap gave its top back by itself: nothing left to show";
+  platform::trimProcessHeap();
+  EXPECT_LT(residentMB() - start, 2);
 }

@@ -381,6 +381,26 @@ std::vector<std::string> leftoverDownloads() {
 
 // A server that never stops sending must not fill the disk (or the memory): past the request's
 // bound the exchange ends with -1103 and nothing of it is kept.
+// A long reply is kept whole however its length was told: announced, or not at all (chunked, as a
+// compressed reply's length is never its own), past the point where it is given a block of its own.
+TEST_F(CurlTransportTest, ALongReplyArrivesWholeWithOrWithoutItsLength) {
+  nlohmann::json items = nlohmann::json::array();
+  for (int i = 0; i < 30000; ++i) items.push_back({{"id", i}, {"title", "item " + std::to_string(i) + std::string(60, 'x')}});
+  const nlohmann::json reply = {{"response", {{"items", items}}}};
+  const std::string text = reply.dump();
+  ASSERT_GT(text.size(), std::size_t{2} << 20);
+  server.replyRaw("/gw/oauthentry/announced", 200, "application/json", text);
+  server.replyChunked("/gw/oauthentry/chunked", "application/json", text);
+  for (const std::string path : {"/gw/oauthentry/announced", "/gw/oauthentry/chunked"}) {
+    SCOPED_TRACE(path);
+    Outcome out;
+    run(HttpTaskKind::Data, post(path), out);
+    wait(out);
+    ASSERT_FALSE(out.result.error) << *out.result.error;
+    EXPECT_EQ(out.result.object, reply);
+  }
+}
+
 TEST_F(CurlTransportTest, BodiesPastTheirBoundEndTheExchangeAndKeepNothing) {
   server.endless("/files/endless.bin", "application/octet-stream");
   server.endless("/files/announced.bin", "application/octet-stream", std::size_t{1} << 40);

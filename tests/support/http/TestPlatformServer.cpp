@@ -37,6 +37,11 @@ void TestPlatformServer::stall(const std::string& path) {
   scripts_[path] = Script{Script::Stall, 0, {}, {}};
 }
 
+void TestPlatformServer::replyChunked(const std::string& path, std::string contentType, std::string body) {
+  std::lock_guard lock(mutex_);
+  scripts_[path] = Script{Script::Chunked, 200, std::move(contentType), std::move(body)};
+}
+
 void TestPlatformServer::trickle(const std::string& path, std::string contentType, std::string body,
                                  std::size_t sentBytes) {
   std::lock_guard lock(mutex_);
@@ -122,6 +127,17 @@ void TestPlatformServer::handle(const void* rawRequest, void* rawResponse) {
                                lock.unlock();
                                return sink.write(body->data() + offset, 1);
                              });
+    return;
+  }
+  if (script && script->kind == Script::Chunked) {
+    auto body = std::make_shared<std::string>(script->body);
+    res.set_chunked_content_provider(script->contentType.c_str(), [body](size_t offset, httplib::DataSink& sink) {
+      if (offset >= body->size()) {
+        sink.done();
+        return true;
+      }
+      return sink.write(body->data() + offset, std::min<std::size_t>(64 * 1024, body->size() - offset));
+    });
     return;
   }
   if (script && script->kind == Script::Endless) {

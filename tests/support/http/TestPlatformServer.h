@@ -35,6 +35,8 @@ class TestPlatformServer {
 
   void replyJson(const std::string& path, nlohmann::json body, int status = 200);
   void replyRaw(const std::string& path, int status, std::string contentType, std::string body);
+  // The same in chunks of 64 KB, with no length announced.
+  void replyChunked(const std::string& path, std::string contentType, std::string body);
   // Never answers; the request hangs until the client gives up or the server stops.
   void stall(const std::string& path);
   // Sends the head of a reply announcing `body` and its first `sentBytes` bytes, then waits until
@@ -56,7 +58,7 @@ class TestPlatformServer {
 
  private:
   struct Script {
-    enum Kind { Reply, Stall, Close, Trickle, Drip, Redirect, Endless } kind = Reply;
+    enum Kind { Reply, Chunked, Stall, Close, Trickle, Drip, Redirect, Endless } kind = Reply;
     int status = 200;
     std::string contentType, body;
     std::size_t sentBytes = 0;

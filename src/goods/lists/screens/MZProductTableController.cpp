@@ -77,15 +77,8 @@ MZProductBaseController::Loader::Source MZProductTableController::makeSource() {
     self->pageAnswered(request, failure);
     // A group's page is not the list: the next opening would show it as the whole list.
     if (failure || request.page != 1 || !self->isWholeList(self->requestedTag_)) return;
-    const std::vector<MZProductModel> page(taken.begin(), taken.end());
-    auto& cache = MZProductDataManager::sharedInstance();
-    if (self->productTypeIndex == 0) {
-      cache.setOnSaleProducts(page);
-    } else if (self->productTypeIndex == 1) {
-      cache.setSoldoutProducts(page);
-    } else {
-      cache.setWriteoffProducts(page);
-    }
+    // The lists are the banners' own, in order (on sale, sold out, the warehouse).
+    MZProductDataManager::sharedInstance().setProducts(static_cast<MZProductDataManager::Banner>(self->productTypeIndex), taken);
   };
   return source;
 }
