@@ -333,11 +333,11 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
 
   // Marks in `repeated` the items of `page` (of hashes `hashes`) that repeat the key of an item of
   // `listed` (of hashes `listedHashes`) or of one before them on the page; answers how many. The
-  // page's keys go into a table of the page's size and the listed hashes are read in turn against
-  // it, so what is reached at places the hashes decide grows with the page, not the list: the list
-  // costs four bytes an item, read in order. A long page is split first by its hashes' top bits into
-  // parts whose table stays in the first-level cache. Keys are read only where two hashes agree, to
-  // tell a repeated key from two that share a hash.
+  // page's keys go into a table of the page's size, and the listed hashes are read in order against
+  // a filter of the page's hashes: what is reached at places the hashes decide grows with the page,
+  // not the list, and the list costs four bytes an item read in turn. A long page is split first by
+  // its hashes' top bits into parts whose table stays in the first-level cache. Keys are read only
+  // where two hashes agree, to tell a repeated key from two that share a hash.
   struct Part {
     std::size_t page = 0, listed = 0;
   };
@@ -345,53 +345,34 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   std::size_t repeatedKeys(const Items& page, const Keys& hashes, const Items& listed, const Keys& listedHashes,
                            std::vector<std::uint8_t>& repeated) {
     repeated.assign(page.size(), 0);
+    const auto passed = mayRepeat(hashes, listedHashes);
+    const auto listedEntry = [&](std::size_t k) { return entry(listedHashes[passed[k]], passed[k]); };
     unsigned bits = 0;
     while ((page.size() >> bits) > kPartKeys) ++bits;
     if (bits == 0) {
       return matchPart(
-          page.size(), [&](std::size_t k) { return entry(hashes[k], k); }, listedHashes.size(),
-          [&](std::size_t k) { return entry(listedHashes[k], k); }, page, listed, repeated);
+          page.size(), [&](std::size_t k) { return entry(hashes[k], k); }, passed.size(), listedEntry, page, listed,
+          repeated);
     }
     // The page's entries (hash, place) by part, in the page's order within each: the first copy of
-    // a key on the page stays the first in its part. Beside them a filter of the page's hashes (two
-    // bits of one word a key, 16 to 32 bits a key), so that a listed hash is tested in the
-    // second-level cache and only the few it lets through (at most about one in fifty when no key
-    // repeats) are split by part: the list is read once, in order, and written nowhere.
+    // a key on the page stays the first in its part. The listed hashes the filter let through are
+    // split the same way.
     const unsigned shift = 32 - bits;
     std::vector<Part> parts((std::size_t{1} << bits) + 1);
     for (const std::uint32_t hash : hashes) ++parts[(hash >> shift) + 1].page;
+    for (const std::uint32_t k : passed) ++parts[(listedHashes[k] >> shift) + 1].listed;
     std::size_t largest = 0;
     for (std::size_t p = 1; p < parts.size(); ++p) {
       largest = std::max(largest, parts[p].page);
       parts[p].page += parts[p - 1].page;
+      parts[p].listed += parts[p - 1].listed;
     }
-    unsigned wordBits = 0;
-    while (!listed.empty() && (std::size_t{64} << wordBits) < page.size() * 16) ++wordBits;
-    std::vector<std::uint64_t> filter(listed.empty() ? 0 : std::size_t{1} << wordBits, 0);
-    const auto word = [wordBits](std::uint32_t hash) {
-      return static_cast<std::uint32_t>(hash * 0x9E3779B1u) >> (32 - wordBits);
-    };
-    const auto bitsOf = [](std::uint32_t hash) {
-      return (std::uint64_t{1} << (hash & 63)) | (std::uint64_t{1} << ((hash >> 6) & 63));
-    };
-    std::vector<std::uint64_t> pageEntries(page.size());
+    std::vector<std::uint64_t> pageEntries(page.size()), listedEntries(passed.size());
     {
       std::vector<Part> at(parts.begin(), parts.end() - 1);
       for (std::size_t k = 0; k < hashes.size(); ++k) pageEntries[at[hashes[k] >> shift].page++] = entry(hashes[k], k);
-      if (!filter.empty()) for (const std::uint32_t hash : hashes) filter[word(hash)] |= bitsOf(hash);
-    }
-    std::vector<std::uint32_t> passed;
-    for (std::size_t k = 0; k < listedHashes.size(); ++k) {
-      const std::uint32_t hash = listedHashes[k];
-      const std::uint64_t want = bitsOf(hash);
-      if ((filter[word(hash)] & want) == want) passed.push_back(static_cast<std::uint32_t>(k));
-    }
-    for (const std::uint32_t k : passed) ++parts[(listedHashes[k] >> shift) + 1].listed;
-    for (std::size_t p = 1; p < parts.size(); ++p) parts[p].listed += parts[p - 1].listed;
-    std::vector<std::uint64_t> listedEntries(passed.size());
-    {
-      std::vector<Part> at(parts.begin(), parts.end() - 1);
-      for (const std::uint32_t k : passed) listedEntries[at[listedHashes[k] >> shift].listed++] = entry(listedHashes[k], k);
+      for (std::size_t k = 0; k < passed.size(); ++k)
+        listedEntries[at[listedHashes[passed[k]] >> shift].listed++] = listedEntry(k);
     }
     keySlots_.reserve(slotsFor(largest));
     std::size_t count = 0;
@@ -402,6 +383,30 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
           [&](std::size_t k) { return listedEntries[from.listed + k]; }, page, listed, repeated);
     }
     return count;
+  }
+  // The places of the listed hashes that may be one of `hashes`, in order: those a filter of them
+  // lets through (two bits of one word a key, 16 to 32 bits a key: at most about one in fifty of
+  // the others). The filter is tested in the nearer caches, its branch foreseen, and the list is
+  // read once, in order, and written nowhere.
+  static std::vector<std::uint32_t> mayRepeat(const Keys& hashes, const Keys& listedHashes) {
+    std::vector<std::uint32_t> passed;
+    if (listedHashes.empty() || hashes.empty()) return passed;
+    unsigned wordBits = 0;
+    while ((std::size_t{64} << wordBits) < hashes.size() * 16) ++wordBits;
+    std::vector<std::uint64_t> filter(std::size_t{1} << wordBits, 0);
+    const auto word = [wordBits](std::uint32_t hash) {
+      return static_cast<std::size_t>((std::uint64_t{hash * 0x9E3779B1u} << wordBits) >> 32);
+    };
+    const auto bitsOf = [](std::uint32_t hash) {
+      return (std::uint64_t{1} << (hash & 63)) | (std::uint64_t{1} << ((hash >> 6) & 63));
+    };
+    for (const std::uint32_t hash : hashes) filter[word(hash)] |= bitsOf(hash);
+    for (std::size_t k = 0; k < listedHashes.size(); ++k) {
+      const std::uint32_t hash = listedHashes[k];
+      const std::uint64_t want = bitsOf(hash);
+      if ((filter[word(hash)] & want) == want) passed.push_back(static_cast<std::uint32_t>(k));
+    }
+    return passed;
   }
   // A hash and its item's place, as a part's entries and its table's slots hold them (0: an empty slot).
   static std::uint64_t entry(std::uint32_t hash, std::size_t place) {
@@ -425,18 +430,21 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     if (pageCount == 0) return 0;
     std::size_t count = 0;
     keySlots_.assign(slotsFor(pageCount), 0);
+    // Held in locals: a write of a mark may alias anything, and would have the members read again.
+    std::uint64_t* const slots = keySlots_.data();
+    std::uint8_t* const marks = repeated.data();
     const std::size_t mask = keySlots_.size() - 1;
     for (std::size_t k = 0; k < pageCount; ++k) {
       const std::uint64_t got = pageAt(k);
       const std::uint32_t hash = static_cast<std::uint32_t>(got >> 32);
       for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const std::uint64_t slot = keySlots_[at];
+        const std::uint64_t slot = slots[at];
         if (slot == 0) {
-          keySlots_[at] = got;
+          slots[at] = got;
           break;
         }
         if ((slot >> 32) == hash && sameKey(page[placeOf(slot)], page[placeOf(got)])) {
-          repeated[placeOf(got)] = 1;
+          marks[placeOf(got)] = 1;
           ++count;
           break;
         }
@@ -446,13 +454,13 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
       const std::uint64_t mine = listedAt(k);
       const std::uint32_t hash = static_cast<std::uint32_t>(mine >> 32);
       for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const std::uint64_t slot = keySlots_[at];
+        const std::uint64_t slot = slots[at];
         if (slot == 0) break;
         // The table's keys are distinct: one at most is this one.
         if ((slot >> 32) == hash && sameKey(listed[placeOf(mine)], page[placeOf(slot)])) {
           // Listed twice, the key is marked once.
-          count += repeated[placeOf(slot)] == 0;
-          repeated[placeOf(slot)] = 1;
+          count += marks[placeOf(slot)] == 0;
+          marks[placeOf(slot)] = 1;
           break;
         }
       }
