@@ -332,65 +332,17 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   void forgetKeys() { listedKeys_ = {}; }
 
   // Marks in `repeated` the items of `page` (of hashes `hashes`) that repeat the key of an item of
-  // `listed` (of hashes `listedHashes`) or of one before them on the page; answers how many. The
-  // page's keys go into a table of the page's size, and the listed hashes are read in order against
-  // a filter of the page's hashes: what is reached at places the hashes decide grows with the page,
-  // not the list, and the list costs four bytes an item read in turn. A long page is split first by
-  // its hashes' top bits into parts whose table stays in the first-level cache. Keys are read only
-  // where two hashes agree, to tell a repeated key from two that share a hash.
-  struct Part {
-    std::size_t page = 0, listed = 0;
-  };
-  static constexpr std::size_t kPartKeys = 1024;  // a part's table: 4,096 slots of 8 bytes
+  // `listed` (of hashes `listedHashes`) or of one before them on the page; answers how many.
+  // The page's hashes are read into a filter (two bits of one word a hash, 16 to 32 bits a hash),
+  // and the listed hashes read in order against it: only a hash the filter already held may be
+  // shared, at most about one in fifty of the others. The page's items of those few hashes are then
+  // matched exactly. So what is reached at places the hashes decide is the filter, as large as the
+  // page and held by the nearer caches, however long the list and the page; the list costs four
+  // bytes an item, read in order, and the page its hashes read twice. Keys are read only where two
+  // hashes agree, to tell a repeated key from two that share a hash.
   std::size_t repeatedKeys(const Items& page, const Keys& hashes, const Items& listed, const Keys& listedHashes,
                            std::vector<std::uint8_t>& repeated) {
     repeated.assign(page.size(), 0);
-    const auto passed = mayRepeat(hashes, listedHashes);
-    const auto listedEntry = [&](std::size_t k) { return entry(listedHashes[passed[k]], passed[k]); };
-    unsigned bits = 0;
-    while ((page.size() >> bits) > kPartKeys) ++bits;
-    if (bits == 0) {
-      return matchPart(
-          page.size(), [&](std::size_t k) { return entry(hashes[k], k); }, passed.size(), listedEntry, page, listed,
-          repeated);
-    }
-    // The page's entries (hash, place) by part, in the page's order within each: the first copy of
-    // a key on the page stays the first in its part. The listed hashes the filter let through are
-    // split the same way.
-    const unsigned shift = 32 - bits;
-    std::vector<Part> parts((std::size_t{1} << bits) + 1);
-    for (const std::uint32_t hash : hashes) ++parts[(hash >> shift) + 1].page;
-    for (const std::uint32_t k : passed) ++parts[(listedHashes[k] >> shift) + 1].listed;
-    std::size_t largest = 0;
-    for (std::size_t p = 1; p < parts.size(); ++p) {
-      largest = std::max(largest, parts[p].page);
-      parts[p].page += parts[p - 1].page;
-      parts[p].listed += parts[p - 1].listed;
-    }
-    std::vector<std::uint64_t> pageEntries(page.size()), listedEntries(passed.size());
-    {
-      std::vector<Part> at(parts.begin(), parts.end() - 1);
-      for (std::size_t k = 0; k < hashes.size(); ++k) pageEntries[at[hashes[k] >> shift].page++] = entry(hashes[k], k);
-      for (std::size_t k = 0; k < passed.size(); ++k)
-        listedEntries[at[listedHashes[passed[k]] >> shift].listed++] = listedEntry(k);
-    }
-    keySlots_.reserve(slotsFor(largest));
-    std::size_t count = 0;
-    for (std::size_t p = 0; p + 1 < parts.size(); ++p) {
-      const Part from = parts[p], to = parts[p + 1];
-      count += matchPart(
-          to.page - from.page, [&](std::size_t k) { return pageEntries[from.page + k]; }, to.listed - from.listed,
-          [&](std::size_t k) { return listedEntries[from.listed + k]; }, page, listed, repeated);
-    }
-    return count;
-  }
-  // The places of the listed hashes that may be one of `hashes`, in order: those a filter of them
-  // lets through (two bits of one word a key, 16 to 32 bits a key: at most about one in fifty of
-  // the others). The filter is tested in the nearer caches, its branch foreseen, and the list is
-  // read once, in order, and written nowhere.
-  static std::vector<std::uint32_t> mayRepeat(const Keys& hashes, const Keys& listedHashes) {
-    std::vector<std::uint32_t> passed;
-    if (listedHashes.empty() || hashes.empty()) return passed;
     unsigned wordBits = 0;
     while ((std::size_t{64} << wordBits) < hashes.size() * 16) ++wordBits;
     std::vector<std::uint64_t> filter(std::size_t{1} << wordBits, 0);
@@ -400,15 +352,42 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     const auto bitsOf = [](std::uint32_t hash) {
       return (std::uint64_t{1} << (hash & 63)) | (std::uint64_t{1} << ((hash >> 6) & 63));
     };
-    for (const std::uint32_t hash : hashes) filter[word(hash)] |= bitsOf(hash);
+    std::vector<std::uint32_t> shared;  // the hashes that may be shared
+    for (const std::uint32_t hash : hashes) {
+      std::uint64_t& held = filter[word(hash)];
+      const std::uint64_t want = bitsOf(hash);
+      if ((held & want) == want) shared.push_back(hash);
+      held |= want;
+    }
+    std::vector<std::uint64_t> listedEntries;
     for (std::size_t k = 0; k < listedHashes.size(); ++k) {
       const std::uint32_t hash = listedHashes[k];
       const std::uint64_t want = bitsOf(hash);
-      if ((filter[word(hash)] & want) == want) passed.push_back(static_cast<std::uint32_t>(k));
+      if ((filter[word(hash)] & want) != want) continue;
+      shared.push_back(hash);
+      listedEntries.push_back(entry(hash, k));
     }
-    return passed;
+    if (shared.empty()) return 0;
+    // The page's items of a shared hash, in the page's order (the first copy of a key stays first),
+    // found by a bit a hash at 64 bits a shared hash: with them, about one in fifty of the others,
+    // which the exact match below finds unrepeated.
+    unsigned spread = 6;
+    while ((std::size_t{1} << spread) < shared.size() * 64) ++spread;
+    std::vector<std::uint64_t> sharedBits(std::size_t{1} << (spread - 6), 0);
+    const auto place = [spread](std::uint32_t hash) {
+      return static_cast<std::size_t>((std::uint64_t{hash * 0x85EBCA6Bu} << spread) >> 32);
+    };
+    for (const std::uint32_t hash : shared) sharedBits[place(hash) >> 6] |= std::uint64_t{1} << (place(hash) & 63);
+    std::vector<std::uint64_t> pageEntries;
+    for (std::size_t k = 0; k < hashes.size(); ++k) {
+      const std::size_t at = place(hashes[k]);
+      if ((sharedBits[at >> 6] >> (at & 63)) & 1) pageEntries.push_back(entry(hashes[k], k));
+    }
+    return matchPart(
+        pageEntries.size(), [&](std::size_t k) { return pageEntries[k]; }, listedEntries.size(),
+        [&](std::size_t k) { return listedEntries[k]; }, page, listed, repeated);
   }
-  // A hash and its item's place, as a part's entries and its table's slots hold them (0: an empty slot).
+  // A hash and its item's place, as the entries and the table's slots hold them (0: an empty slot).
   static std::uint64_t entry(std::uint32_t hash, std::size_t place) {
     return (std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(place + 1);
   }
@@ -422,8 +401,8 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   }
   // Out of the probing loops, which it would crowd: it runs only where two hashes agree.
   [[gnu::noinline]] bool sameKey(const Item& a, const Item& b) const { return source_.key(a) == source_.key(b); }
-  // One part: `pageAt(k)` and `listedAt(k)` are its entries in turn. The table is probed from the
-  // place of the hash's low bits.
+  // The page's entries `pageAt(k)` into a table, in turn, then the listed ones `listedAt(k)` against
+  // it. The table is probed from the place of the hash's low bits.
   template <class PageAt, class ListedAt>
   std::size_t matchPart(std::size_t pageCount, PageAt pageAt, std::size_t listedCount, ListedAt listedAt,
                         const Items& page, const Items& listed, std::vector<std::uint8_t>& repeated) {
