@@ -260,113 +260,191 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     changed(std::nullopt);
   }
 
-  // The items of `got` whose key no earlier one has, in their order: the first of a key wins. The
-  // keys taken are kept for the later pages.
+  // The items of `got` whose key no earlier one has, in their order: the first of a key wins. Their
+  // hashes are kept for the later pages.
   Items unique(Items got, Keys keys = {}) {
     forgetKeys();
     if (!source_.key) return got;
-    clearKeys(got.size());
+    auto hashes = keys.size() == got.size() ? std::move(keys) : hashesOf(got);
+    std::vector<std::uint8_t> repeated;
+    if (repeatedKeys(got, hashes, {}, {}, repeated) == 0) {
+      listedKeys_ = std::move(hashes);
+      return got;
+    }
     // Compacted in place: a page without repeated keys, the usual one, moves no item.
     std::size_t kept = 0;
-    takeKeys(got, std::move(keys), got, [&] { return kept; }, [&](std::size_t i) {
-      if (kept != i) got[kept] = std::move(got[i]);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (repeated[i]) continue;
+      if (kept != i) {
+        got[kept] = std::move(got[i]);
+        hashes[kept] = hashes[i];
+      }
       ++kept;
-    });
+    }
     got.erase(got.begin() + static_cast<std::ptrdiff_t>(kept), got.end());
-    keysKept_ = true;
+    hashes.resize(kept);
+    listedKeys_ = std::move(hashes);
     return got;
   }
 
   // Appends the items of a later page whose key no item listed (nor one before it on the page)
-  // has; answers how many. The keys of the items listed are kept, made again from the items when
-  // they were replaced since.
+  // has; answers how many. The listed items' hashes are kept, made again from the items when they
+  // were replaced without them.
   std::size_t appendUnlisted(Items got, Keys keys) {
     const std::size_t before = items_.size();
+    makeRoom(items_, got.size());
     if (!source_.key) {
       items_.insert(items_.end(), std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
       return got.size();
     }
-    if (!keysKept_) {
-      clearKeys(items_.size() + got.size());
-      const auto hashes = listedKeys_.size() == items_.size() ? std::move(listedKeys_) : hashesOf(items_);
-      listedKeys_ = {};
-      for (std::size_t i = 0; i < items_.size(); ++i) {
-        prefetchSlot(hashes, i);
-        taken(hashes[i], items_[i], items_, i);
-      }
-      keysKept_ = true;
+    if (listedKeys_.size() != before) listedKeys_ = hashesOf(items_);
+    const auto hashes = keys.size() == got.size() ? std::move(keys) : hashesOf(got);
+    std::vector<std::uint8_t> repeated;
+    makeRoom(listedKeys_, got.size());
+    if (repeatedKeys(got, hashes, items_, listedKeys_, repeated) == 0) {
+      // The usual page: taken whole, in one move each.
+      items_.insert(items_.end(), std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
+      listedKeys_.insert(listedKeys_.end(), hashes.begin(), hashes.end());
+      return got.size();
     }
-    items_.reserve(items_.size() + got.size());
-    takeKeys(got, std::move(keys), items_, [&] { return items_.size(); },
-             [&](std::size_t i) { items_.push_back(std::move(got[i])); });
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (repeated[i]) continue;
+      items_.push_back(std::move(got[i]));
+      listedKeys_.push_back(hashes[i]);
+    }
     return items_.size() - before;
   }
+  // Room for `more` after what `list` holds, grown by half again at least: pages of twenty on a long
+  // list move it once in a while, not on every page.
+  template <class List>
+  static void makeRoom(List& list, std::size_t more) {
+    const std::size_t size = list.size();
+    if (list.capacity() < size + more) list.reserve(std::max(size + more, size + size / 2));
+  }
 
-  // The keys taken are slots of one flat table, each the key's hash (32 bits) and its item's place
-  // plus one (32 bits), at most half full: a key costs a probe or two and no allocation however
-  // long the list, and is made again from its item only when the hashes agree. A page's keys are
-  // hashed first and each slot fetched a few probes ahead: a long list's slots lie far apart.
-  static constexpr std::size_t kProbesAhead = 8;
   std::vector<std::uint32_t> hashesOf(const Items& items) const {
     std::vector<std::uint32_t> hashes;
     hashes.reserve(items.size());
     for (const auto& item : items) hashes.push_back(MZListKeyHash(source_.key(item)));
     return hashes;
   }
-  void prefetchSlot(const std::vector<std::uint32_t>& hashes, std::size_t i) const {
-    if (i + kProbesAhead < hashes.size())
-      __builtin_prefetch(&keySlots_[hashes[i + kProbesAhead] & (keySlots_.size() - 1)]);
+  // The hashes given with `items_` no longer answer for them.
+  void forgetKeys() { listedKeys_ = {}; }
+
+  // Marks in `repeated` the items of `page` (of hashes `hashes`) that repeat the key of an item of
+  // `listed` (of hashes `listedHashes`) or of one before them on the page; answers how many.
+  // The page's hashes are read into a filter (two bits of one word a hash, 16 to 32 bits a hash),
+  // and the listed hashes read in order against it: only a hash the filter already held may be
+  // shared, at most about one in fifty of the others. The page's items of those few hashes are then
+  // matched exactly. So what is reached at places the hashes decide is the filter, as large as the
+  // page and held by the nearer caches, however long the list and the page; the list costs four
+  // bytes an item, read in order, and the page its hashes read twice. Keys are read only where two
+  // hashes agree, to tell a repeated key from two that share a hash.
+  std::size_t repeatedKeys(const Items& page, const Keys& hashes, const Items& listed, const Keys& listedHashes,
+                           std::vector<std::uint8_t>& repeated) {
+    repeated.assign(page.size(), 0);
+    unsigned wordBits = 0;
+    while ((std::size_t{64} << wordBits) < hashes.size() * 16) ++wordBits;
+    std::vector<std::uint64_t> filter(std::size_t{1} << wordBits, 0);
+    const auto word = [wordBits](std::uint32_t hash) {
+      return static_cast<std::size_t>((std::uint64_t{hash * 0x9E3779B1u} << wordBits) >> 32);
+    };
+    const auto bitsOf = [](std::uint32_t hash) {
+      return (std::uint64_t{1} << (hash & 63)) | (std::uint64_t{1} << ((hash >> 6) & 63));
+    };
+    std::vector<std::uint32_t> shared;  // the hashes that may be shared
+    for (const std::uint32_t hash : hashes) {
+      std::uint64_t& held = filter[word(hash)];
+      const std::uint64_t want = bitsOf(hash);
+      if ((held & want) == want) shared.push_back(hash);
+      held |= want;
+    }
+    std::vector<std::uint64_t> listedEntries;
+    for (std::size_t k = 0; k < listedHashes.size(); ++k) {
+      const std::uint32_t hash = listedHashes[k];
+      const std::uint64_t want = bitsOf(hash);
+      if ((filter[word(hash)] & want) != want) continue;
+      shared.push_back(hash);
+      listedEntries.push_back(entry(hash, k));
+    }
+    if (shared.empty()) return 0;
+    // The page's items of a shared hash, in the page's order (the first copy of a key stays first),
+    // found by a bit a hash at 64 bits a shared hash: with them, about one in fifty of the others,
+    // which the exact match below finds unrepeated.
+    unsigned spread = 6;
+    while ((std::size_t{1} << spread) < shared.size() * 64) ++spread;
+    std::vector<std::uint64_t> sharedBits(std::size_t{1} << (spread - 6), 0);
+    const auto place = [spread](std::uint32_t hash) {
+      return static_cast<std::size_t>((std::uint64_t{hash * 0x85EBCA6Bu} << spread) >> 32);
+    };
+    for (const std::uint32_t hash : shared) sharedBits[place(hash) >> 6] |= std::uint64_t{1} << (place(hash) & 63);
+    std::vector<std::uint64_t> pageEntries;
+    for (std::size_t k = 0; k < hashes.size(); ++k) {
+      const std::size_t at = place(hashes[k]);
+      if ((sharedBits[at >> 6] >> (at & 63)) & 1) pageEntries.push_back(entry(hashes[k], k));
+    }
+    return matchPart(
+        pageEntries.size(), [&](std::size_t k) { return pageEntries[k]; }, listedEntries.size(),
+        [&](std::size_t k) { return listedEntries[k]; }, page, listed, repeated);
   }
-  // The table no longer answers for `items_`, nor do hashes given with items before.
-  void forgetKeys() {
-    keysKept_ = false;
-    listedKeys_ = {};
+  // A hash and its item's place, as the entries and the table's slots hold them (0: an empty slot).
+  static std::uint64_t entry(std::uint32_t hash, std::size_t place) {
+    return (std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(place + 1);
   }
-  void clearKeys(std::size_t expected) {
-    keySlots_.assign(slotsFor(expected), 0);
-    keyCount_ = 0;
-  }
+  static std::size_t placeOf(std::uint64_t entry) { return static_cast<std::uint32_t>(entry) - std::size_t{1}; }
+  // A table at most a quarter full: a probe of a key not in it, the usual one, mostly meets an empty
+  // slot at once, so its branch is foreseen.
   static std::size_t slotsFor(std::size_t keys) {
     std::size_t size = 16;
-    while (size < keys * 2) size *= 2;
+    while (size < keys * 4) size *= 2;
     return size;
   }
-  // Takes the keys of `items` in turn; `keep(i)` puts `items[i]`, whose key was not taken, at the
-  // place `next()` of `list`, the list the keys' places point into (`items` itself when it is
-  // compacted in place: the places before `next()` are then final).
-  // `carried` are the hashes the page came with, used when there is one an item.
-  template <class Next, class Keep>
-  void takeKeys(const Items& items, Keys carried, const Items& list, Next next, Keep keep) {
-    if (slotsFor(keyCount_ + items.size()) > keySlots_.size()) growKeys(slotsFor(keyCount_ + items.size()));
-    const auto hashes = carried.size() == items.size() ? std::move(carried) : hashesOf(items);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      prefetchSlot(hashes, i);
-      if (!taken(hashes[i], items[i], list, next())) keep(i);
-    }
-  }
-  // Whether an item of `list` has the key of `item` (of that hash); if none has, the key is taken
-  // for `list[place]`.
-  bool taken(std::uint32_t hash, const Item& item, const Items& list, std::size_t place) {
+  // Out of the probing loops, which it would crowd: it runs only where two hashes agree.
+  [[gnu::noinline]] bool sameKey(const Item& a, const Item& b) const { return source_.key(a) == source_.key(b); }
+  // The page's entries `pageAt(k)` into a table, in turn, then the listed ones `listedAt(k)` against
+  // it. The table is probed from the place of the hash's low bits.
+  template <class PageAt, class ListedAt>
+  std::size_t matchPart(std::size_t pageCount, PageAt pageAt, std::size_t listedCount, ListedAt listedAt,
+                        const Items& page, const Items& listed, std::vector<std::uint8_t>& repeated) {
+    if (pageCount == 0) return 0;
+    std::size_t count = 0;
+    keySlots_.assign(slotsFor(pageCount), 0);
+    // Held in locals: a write of a mark may alias anything, and would have the members read again.
+    std::uint64_t* const slots = keySlots_.data();
+    std::uint8_t* const marks = repeated.data();
     const std::size_t mask = keySlots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      const std::uint64_t slot = keySlots_[at];
-      if (slot == 0) {
-        keySlots_[at] = (std::uint64_t{hash} << 32) | (place + 1);
-        ++keyCount_;
-        return false;
+    for (std::size_t k = 0; k < pageCount; ++k) {
+      const std::uint64_t got = pageAt(k);
+      const std::uint32_t hash = static_cast<std::uint32_t>(got >> 32);
+      for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint64_t slot = slots[at];
+        if (slot == 0) {
+          slots[at] = got;
+          break;
+        }
+        if ((slot >> 32) == hash && sameKey(page[placeOf(slot)], page[placeOf(got)])) {
+          marks[placeOf(got)] = 1;
+          ++count;
+          break;
+        }
       }
-      if ((slot >> 32) == hash && source_.key(list[(slot & 0xffffffffu) - 1]) == source_.key(item)) return true;
     }
-  }
-  void growKeys(std::size_t size) {
-    std::vector<std::uint64_t> old = std::exchange(keySlots_, std::vector<std::uint64_t>(size, 0));
-    const std::size_t mask = size - 1;
-    for (const std::uint64_t slot : old) {
-      if (slot == 0) continue;
-      std::size_t at = (slot >> 32) & mask;
-      while (keySlots_[at] != 0) at = (at + 1) & mask;
-      keySlots_[at] = slot;
+    for (std::size_t k = 0; k < listedCount; ++k) {
+      const std::uint64_t mine = listedAt(k);
+      const std::uint32_t hash = static_cast<std::uint32_t>(mine >> 32);
+      for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint64_t slot = slots[at];
+        if (slot == 0) break;
+        // The table's keys are distinct: one at most is this one.
+        if ((slot >> 32) == hash && sameKey(listed[placeOf(mine)], page[placeOf(slot)])) {
+          // Listed twice, the key is marked once.
+          count += marks[placeOf(slot)] == 0;
+          marks[placeOf(slot)] = 1;
+          break;
+        }
+      }
     }
+    return count;
   }
 
   // `request` is what was asked, `page` the page the list has reached with this answer.
@@ -415,12 +493,11 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   OnChange onChange_;
   MZListState state_ = MZListState::Loading;
   Items items_;
-  // The keys of `items_` while `keysKept_`: a later page tests each of its items once.
-  std::vector<std::uint64_t> keySlots_;
-  std::size_t keyCount_ = 0;
-  bool keysKept_ = false;
-  // The hashes `items_` were set with while the table is not made: one an item, or none.
+  // `MZListKeyHash` of each item's key, one an item; none when they are not known (made again from
+  // the items by the next page).
   Keys listedKeys_;
+  // The table of the page or part being taken, kept for its memory.
+  std::vector<std::uint64_t> keySlots_;
   Rows rows_;
   std::string keyword_;
   std::size_t page_ = 0;

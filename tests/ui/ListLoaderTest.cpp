@@ -596,6 +596,57 @@ TEST(PagedListLoader, ALongListKeepsEveryDistinctKeyOnce) {
   EXPECT_EQ(loader->items(), range(0, 200000));
 }
 
+// An item that counts its moves.
+struct Moved {
+  int value = 0;
+  static inline int moves = 0;
+  Moved(int v) : value(v) {}
+  Moved(const Moved&) = default;
+  Moved(Moved&& other) noexcept : value(other.value) { ++moves; }
+  Moved& operator=(const Moved&) = default;
+  Moved& operator=(Moved&& other) noexcept {
+    value = other.value;
+    ++moves;
+    return *this;
+  }
+};
+
+// Pages of twenty on a long list move its rows once in a while, as the list outgrows its room, not
+// on every page: a page that fits where the list is moves no row listed.
+TEST(PagedListLoader, LaterPagesMoveTheListedRowsOnlyAsTheListOutgrowsItsRoom) {
+  using MovedLoader = MZListLoader<Moved>;
+  std::deque<platform::Completion<MovedLoader::PageReply>> pending;
+  MovedLoader::Source source;
+  source.key = [](const Moved& item) { return std::to_string(item.value); };
+  source.pagedFetch = [&pending](const MZListRequest&, MovedLoader::CachedSink,
+                                 platform::Completion<MovedLoader::PageReply> done) {
+    pending.push_back(std::move(done));
+  };
+  auto loader = MovedLoader::make(std::move(source));
+  const auto page = [](int first, int count) {
+    std::vector<Moved> items;
+    items.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) items.emplace_back(first + i);
+    return items;
+  };
+  loader->load();
+  pending.front()(MovedLoader::Page{page(0, 20), true});
+  pending.clear();
+  loader->setItems(page(0, 1000));
+  Moved::moves = 0;
+  for (int p = 0; p < 50; ++p) {
+    loader->loadMore();
+    ASSERT_EQ(pending.size(), 1u);
+    pending.front()(MovedLoader::Page{page(1000 + 20 * p, 20), true});
+    pending.clear();
+  }
+  ASSERT_EQ(loader->items().size(), 2000u);
+  EXPECT_EQ(loader->items().back().value, 1999);
+  // The pages' 1,000 rows moved in, and the list moved twice as it grew (1,000, then 1,500 rows):
+  // 3,500. A move of the whole list on every page would be about 75,000.
+  EXPECT_LE(Moved::moves, 4000);
+}
+
 // Random pages, stored copies and rows a screen sets (rows erased, or set whole again) against a
 // model of what the list must hold, with pages short and long beside a long list. Hashes are carried
 // on every road: the real ones, or a hash shared by a fifth of the keys, so most items meet others of
@@ -620,9 +671,10 @@ TEST(PagedListLoader, RandomPagesKeepTheFirstOfEachKeyAsAModelDoes) {
       return fewHashes ? hash % 5 : hash;
     };
     int version = 0;
-    // Keys from a range a few times a page's length, so pages repeat keys listed and their own.
+    // Keys from a range a few times a page's length, so pages repeat keys listed and their own. Now
+    // and then a page long enough that the list splits it in parts by its hashes.
     const auto makePage = [&] {
-      const std::size_t length = below(8) == 0 ? 200 + below(300) : 1 + below(40);
+      const std::size_t length = below(40) == 0 ? 2100 + below(2000) : below(8) == 0 ? 200 + below(300) : 1 + below(40);
       Versioned::Page page{{}, true};
       for (std::size_t i = 0; i < length; ++i) {
         page.items.push_back(std::to_string(below(600)) + ":" + std::to_string(++version));
