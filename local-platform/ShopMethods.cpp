@@ -224,6 +224,12 @@ void addShopPages(WebPages& pages) {
                                               "</title></head><body><p>" + title + "</p></body></html>"};
     };
   }
+  // The agreement a merchant accepts by creating a shop.
+  pages["/v2/account/readme"] = [](GatewayCall&) -> WebAnswer {
+    return {"text/html; charset=utf-8",
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>店铺创建协议</title></head><body>"
+            "<p>创建店铺即表示你同意遵守平台的经营规范，如实填写店铺信息，并对店铺内发布的商品负责。</p></body></html>"};
+  };
   pages["/forum.php"] = [](GatewayCall& call) -> WebAnswer {
     const std::string title = call.param("tid") == "1003" ? "退货地址说明" : "商家论坛";
     const std::string body = call.param("tid") == "1003"
