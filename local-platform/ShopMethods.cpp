@@ -181,17 +181,6 @@ void addShopMethods(GatewayMethods& methods) {
 // and the pages about the shop's bound accounts.
 namespace {
 
-std::string escapedHtml(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
-  }
-  return out;
-}
-
 // The shop's name and introduction as its records hold them now (a rename shows at once).
 std::pair<std::string, std::string> shopNameAndIntro(GatewayCall& call) {
   const auto id = call.shopId();
@@ -212,9 +201,9 @@ void addShopPages(WebPages& pages) {
   // The shop's home page as buyers see it, titled with the shop's name.
   pages["/v2/showcase/homepage"] = [](GatewayCall& call) -> WebAnswer {
     const auto [name, intro] = shopNameAndIntro(call);
-    const std::string title = escapedHtml(name.empty() ? "店铺主页" : name);
+    const std::string title = htmlEscaped(name.empty() ? "店铺主页" : name);
     return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-                                            "</title></head><body><h1>" + title + "</h1><p>" + escapedHtml(intro) +
+                                            "</title></head><body><h1>" + title + "</h1><p>" + htmlEscaped(intro) +
                                             "</p></body></html>"};
   };
   for (const auto& page : std::vector<std::pair<std::string, std::string>>{
