@@ -36,20 +36,8 @@ std::string onWebHost(const GatewayCall& call, const std::string& address) {
   return base + address;
 }
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
-  }
-  return out;
-}
-
 WebAnswer page(const std::string& title, const std::string& body) {
-  return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escaped(title) +
+  return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(title) +
                                           "</title></head><body>" + body + "</body></html>"};
 }
 
@@ -416,8 +404,8 @@ void addDashboardPages(WebPages& pages) {
     const json days = shop ? shop->value("charts", json::object()).value("daily", json::array()) : json::array();
     for (const auto& day : days) {
       if (day.value("date_time", "") != date) continue;
-      return page(date + " 流量", "<p>浏览量 " + escaped(day.value("total_pv", "0")) + "</p><p>访客数 " +
-                                      escaped(day.value("total_uv", "0")) + "</p>");
+      return page(date + " 流量", "<p>浏览量 " + htmlEscaped(day.value("total_pv", "0")) + "</p><p>访客数 " +
+                                      htmlEscaped(day.value("total_uv", "0")) + "</p>");
     }
     return page("页面不存在", "");
   };

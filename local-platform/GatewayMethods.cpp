@@ -93,6 +93,18 @@ GatewayMethods allGatewayMethods() {
   return methods;
 }
 
+std::string htmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
 WebPages allWebPages() {
   WebPages pages;
   addOutletPages(pages);

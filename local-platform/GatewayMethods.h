@@ -39,6 +39,8 @@ using GatewayMethods = std::map<std::string, GatewayMethod, std::less<>>;
 // The chat back end's calls, by path below "/mobile/api/"; the reply is {"code", "msg", "data"}.
 using ChatMethods = GatewayMethods;
 
+// Text put into a page the platform writes: "<", ">", "&" and '"' as entities.
+std::string htmlEscaped(const std::string& text);
 // An address the data gives as a path ("/...") on the host at `base`; any other address as it is.
 std::string absolute(const std::string& base, const std::string& address);
 // `reply` with the page of every tool in it (a "tool_parameter" text whose "detail_url" is a path:

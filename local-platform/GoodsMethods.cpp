@@ -601,8 +601,7 @@ json shortLink(GatewayCall& call) {
   if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) {
     return gatewayError(kBadParameter, "链接格式错误：" + address);
   }
-  std::string escaped;
-  for (char c : address) escaped += c == '"' ? std::string("&quot;") : c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+  const std::string escaped = htmlEscaped(address);
   const std::string path = "/s/" + std::to_string(call.data.files.size() + 1);
   call.data.files[path] = {"text/html; charset=utf-8",
                            "<!DOCTYPE html><html><head><meta http-equiv=\"refresh\" content=\"0; url=" + escaped +

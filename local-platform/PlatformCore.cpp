@@ -333,15 +333,8 @@ HttpAnswer PlatformCore::mobileWeb(const ServerRequest& request) {
     return {200, answer.contentType, std::move(answer.body)};
   }
   // Pages of the maker's web site are not served here; each address answers a page naming itself.
-  std::string escaped;
-  for (char c : request.path) {
-    if (c == '<') escaped += "&lt;";
-    else if (c == '>') escaped += "&gt;";
-    else if (c == '&') escaped += "&amp;";
-    else escaped += c;
-  }
   return {200, "text/html; charset=utf-8",
-          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>本地页面</title></head><body><p>" + escaped +
+          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>本地页面</title></head><body><p>" + htmlEscaped(request.path) +
               "</p></body></html>"};
 }
 

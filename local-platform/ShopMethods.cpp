@@ -179,7 +179,33 @@ void addShopMethods(GatewayMethods& methods) {
 
 // The merchant forum's threads the shop screens open (other threads get the forum's plain page),
 // and the pages about the shop's bound accounts.
+namespace {
+
+// The shop's name and introduction as its records hold them now (a rename shows at once).
+std::pair<std::string, std::string> shopNameAndIntro(GatewayCall& call) {
+  const auto id = call.shopId();
+  const json* team = call.data.shop(id);
+  std::string name = team ? team->value("team_name", "") : "";
+  std::string intro;
+  const json& records = call.data.shopRecords["records"];
+  if (auto found = records.find(std::to_string(id)); found != records.end()) {
+    if (found->contains("team_name") && (*found)["team_name"].is_string()) name = (*found)["team_name"];
+    if (found->contains("intro") && (*found)["intro"].is_string()) intro = (*found)["intro"];
+  }
+  return {name, intro};
+}
+
+}  // namespace
+
 void addShopPages(WebPages& pages) {
+  // The shop's home page as buyers see it, titled with the shop's name.
+  pages["/v2/showcase/homepage"] = [](GatewayCall& call) -> WebAnswer {
+    const auto [name, intro] = shopNameAndIntro(call);
+    const std::string title = htmlEscaped(name.empty() ? "店铺主页" : name);
+    return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                                            "</title></head><body><h1>" + title + "</h1><p>" + htmlEscaped(intro) +
+                                            "</p></body></html>"};
+  };
   for (const auto& page : std::vector<std::pair<std::string, std::string>>{
            {"pg05code", "已绑定的微博"}, {"pg06code", "绑定微博"}, {"pg07code", "已绑定的微信公众号"}}) {
     pages["/v2/feature/" + page.first] = [title = page.second](GatewayCall&) -> WebAnswer {
@@ -187,6 +213,12 @@ void addShopPages(WebPages& pages) {
                                               "</title></head><body><p>" + title + "</p></body></html>"};
     };
   }
+  // The agreement a merchant accepts by creating a shop.
+  pages["/v2/account/readme"] = [](GatewayCall&) -> WebAnswer {
+    return {"text/html; charset=utf-8",
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>店铺创建协议</title></head><body>"
+            "<p>创建店铺即表示你同意遵守平台的经营规范，如实填写店铺信息，并对店铺内发布的商品负责。</p></body></html>"};
+  };
   pages["/forum.php"] = [](GatewayCall& call) -> WebAnswer {
     const std::string title = call.param("tid") == "1003" ? "退货地址说明" : "商家论坛";
     const std::string body = call.param("tid") == "1003"

@@ -59,8 +59,10 @@ void MZGuideViewController::qualifyBtns(platform::Button& button, platform::Colo
 
 void MZGuideViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
-  // The bar is hidden here; the name is what the text display calls the screen.
+  // The bar is hidden here; the name is what the text display calls the screen. The bar's item
+  // has no title, as on the phone, so the screens pushed from here go back with the bundle's "Back".
   setTitle("欢迎");
+  navigationItem().setTitle(std::nullopt);
   // The launch picture stays under the splash until the splash ends.
   auto snapshot = std::make_shared<platform::View>(platform::Screen::main().bounds());
   std::weak_ptr<MZGuideViewController> weak = std::static_pointer_cast<MZGuideViewController>(shared_from_this());

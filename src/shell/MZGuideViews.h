@@ -56,6 +56,8 @@ class MZGuidShareView : public AutoExtendView {
  private:
   using AutoExtendView::AutoExtendView;
   bool started_ = false;
+  // The lines from the goods to the icons, in the icons' order.
+  std::vector<std::shared_ptr<platform::ImageView>> lines_;
 };
 
 // The guide's picture for a page: 0, 1, 2; none for any other page.

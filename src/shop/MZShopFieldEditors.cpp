@@ -99,15 +99,19 @@ void MZShopIntroViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   setTitle("店铺介绍");
   const double width = view()->bounds().width();
+  // The page ground the save button's footer shares, so the footer is no band of its own.
+  const auto ground = platform::Color::rgb255(243, 244, 245);
   tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
+  tableView->setBackgroundColor(ground);
   tableView->setTableHeaderView(std::make_shared<platform::View>(platform::Rect(0, 0, width, 0.01)));
   shopIntroTV = std::make_shared<platform::TextView>(platform::Rect(10, 10, width - 20, 140));
   shopIntroTV->setText(originIntro.value_or(""));
   auto header = std::make_shared<platform::View>(platform::Rect(0, 0, width, 160));
+  header->setBackgroundColor(platform::Color::whiteColor());
   header->addSubview(shopIntroTV);
   tableView->setTableHeaderView(header);
   auto footer = std::make_shared<platform::View>(platform::Rect(0, 0, width, 44));
-  footer->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
+  footer->setBackgroundColor(ground);
   saveButton = std::make_shared<platform::Button>();
   saveButton->setFrame(platform::Rect(10, 10, width - 20, 44));
   saveButton->setTitle("保存");

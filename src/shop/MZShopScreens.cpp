@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZQRCodeViewController.h"
 #include "shop/MZImageBlur.h"
@@ -27,11 +28,10 @@ std::shared_ptr<MZShopHomeWebController> MZShopHomeWebController::webViewWithUrl
 bool MZShopHomeWebController::isShopHomeWebView(const std::string& url) { return url == MZURLHelper::shareShopURL(); }
 
 void MZShopHomeWebController::initRightBarItem() {
-  std::weak_ptr<MZShopHomeWebController> weak = std::static_pointer_cast<MZShopHomeWebController>(shared_from_this());
-  auto promote = std::make_shared<platform::BarButtonItem>(kPromoteTitle, platform::BarButtonItem::Style::Plain,
-                                                           [weak](platform::BarButtonItem&) {
-                                                             if (auto screen = weak.lock()) screen->popularizeBtnAciton();
-                                                           });
+  // The kit's grey text button, not the bar's tinted title.
+  std::shared_ptr<platform::BarButtonItem> promote = MZBarButtonItem::initRightBarBtnWithSelector(
+      MZBarButtonItem::action(&MZShopHomeWebController::popularizeBtnAciton), kPromoteTitle, std::nullopt,
+      shared_from_this());
   staticRightBarButtonItemArray = std::vector{promote};
   navigationItem().setRightBarButtonItems(*staticRightBarButtonItemArray);
 }

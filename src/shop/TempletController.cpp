@@ -14,6 +14,7 @@
 #include "service/MZErrorToast.h"
 #include "shop/MZShopListAccess.h"
 #include "shop/MZTemplateDetailController.h"
+#include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
@@ -236,12 +237,9 @@ void TempletController::viewDidLoad() {
     border->setBorderWidth(0.5);
     border->setBorderColor(platform::Color::rgb255(223, 223, 223));
     headview->layer().addSublayer(border);
-    auto back = std::make_shared<platform::BarButtonItem>(picture("navi_back"), platform::BarButtonItem::Style::Plain,
-                                                          [weak](platform::BarButtonItem&) {
-                                                            if (auto screen = weak.lock()) screen->popToShopList();
-                                                          });
-    back->setImageInsets({0, -8, 0, 0});
-    navigationItem().setLeftBarButtonItem(back);
+    // The kit's back arrow, which a reader names 返回, not by its picture's file name.
+    navigationItem().setLeftBarButtonItem(MZBarButtonItem::initImgLeftBarBtnWithSelector(
+        MZBarButtonItem::action(&TempletController::popToShopList), self));
   } else {
     setTitle("店铺模板");
     headview->setHidden(true);

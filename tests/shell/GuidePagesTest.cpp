@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenText.h"
@@ -88,6 +90,35 @@ TEST(GuidePages, EachPageSaysWhatItShowsAndItsDotStandsOut) {
       const double dotX = W / 2 - 16 + 16 * static_cast<double>(page);
       EXPECT_EQ(image->pixel(static_cast<int>(dotX * 2), static_cast<int>(dotsY * 2)), page == shown ? red : grey) << page;
     }
+  }
+}
+
+// Each page's picture is drawn once its pieces have come in: the area above the titles is not
+// left blank, and the share page draws its lines in their own colour.
+TEST(GuidePages, EachPageShowsItsPictureOnceItsPiecesHaveComeIn) {
+  mztest::ScriptedHttp http;
+  auto guide = guideAfterTheSplash(http);
+  const double W = platform::Screen::main().bounds().size.width;
+  const auto line = platform::Color::rgb255(189, 209, 224);
+  for (int page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page);
+    guide->titleScrollView()->drag({W * page, 0});
+    ui::advance(3);
+    const auto area = guide->showingView()->frame();
+    const auto image = guide->view()->renderImage(2);
+    std::set<std::uint32_t> colours;
+    bool lineDrawn = false;
+    for (int y = static_cast<int>(area.minY() * 2); y < static_cast<int>(area.maxY() * 2); ++y) {
+      for (int x = 0; x < static_cast<int>(area.maxX() * 2); ++x) {
+        const auto c = image->pixel(x, y);
+        if (c == platform::Color::whiteColor()) continue;
+        colours.insert(static_cast<std::uint32_t>(c.red * 255) << 16 | static_cast<std::uint32_t>(c.green * 255) << 8 |
+                       static_cast<std::uint32_t>(c.blue * 255));
+        lineDrawn = lineDrawn || c == line;
+      }
+    }
+    EXPECT_GE(colours.size(), 3u) << "the picture shows pieces of several colours";
+    EXPECT_EQ(lineDrawn, page == 2);
   }
 }
 

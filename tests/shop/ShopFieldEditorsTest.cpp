@@ -164,6 +164,16 @@ TEST_F(ShopFieldEditorsTest, TheIntroductionIsSavedOrLeftWithTheQuestion) {
   };
   auto editor = open("三代人的手工茶");
   EXPECT_EQ(editor->shopIntroTV->text(), "三代人的手工茶");
+  {
+    // The text lies on white; below it the page's grey runs on past the save button, with no band.
+    const auto drawn = editor->view()->renderImage(1);
+    const auto ground = platform::Color::rgb255(243, 244, 245);
+    const auto button = editor->saveButton->convertRect(editor->saveButton->bounds(), editor->view().get());
+    const auto text = editor->shopIntroTV->convertRect(editor->shopIntroTV->bounds(), editor->view().get());
+    EXPECT_EQ(drawn->pixel(static_cast<int>(text.x() - 5), static_cast<int>(text.midY())), platform::Color::whiteColor());
+    EXPECT_EQ(drawn->pixel(static_cast<int>(button.midX()), static_cast<int>(button.maxY() + 40)), ground);
+    EXPECT_EQ(drawn->pixel(static_cast<int>(button.x() - 5), static_cast<int>(button.midY())), ground);
+  }
   ASSERT_TRUE(ui::tapButton("保存"));  // unchanged
   settle();
   EXPECT_TRUE(onTop(root));

@@ -4,6 +4,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "shop/MZImageBlur.h"
 #include "shop/MZShopScreens.h"
@@ -167,7 +168,16 @@ TEST_F(ShopQRTest, ThePromoteButtonShowsOnlyOnTheShopsHomePage) {
     auto buttons = page->navigationItem().rightBarButtonItems();
     ASSERT_EQ(buttons.size(), c.promote ? 1u : 0u);
     if (c.promote) {
-      EXPECT_EQ(buttons[0]->title(), "推广");
+      // The kit's grey words, not the bar's tinted title.
+      auto button = std::dynamic_pointer_cast<platform::Button>(buttons[0]->customView());
+      ASSERT_TRUE(button) << "a text button of the kit";
+      EXPECT_EQ(button->currentTitle(), "推广");
+      const auto drawn = button->renderImage(2);
+      bool grey = false;
+      for (int y = 0; y < drawn->pixelHeight() && !grey; ++y) {
+        for (int x = 0; x < drawn->pixelWidth() && !grey; ++x) grey = drawn->pixel(x, y) == platform::Color::rgb255(80, 80, 80);
+      }
+      EXPECT_TRUE(grey) << "推广 is drawn in RGB(80, 80, 80)";
       EXPECT_EQ(page->title(), "林记");
       const auto before = MZShareController::shareInstance().requests().size();
       http->on("POST", shoptest::gateway("mzv.utility.url/1.0.0/toShort")).json({{"response", {{"short_url", "http://s/1"}}}});

@@ -25,6 +25,7 @@ std::int64_t MZAddAdminViewController::levelForRow(long row) {
 }
 
 void MZAddAdminViewController::viewDidLoad() {
+  setTitle("添加管理员");
   auto field = std::make_shared<platform::TableViewCell>();
   field->contentView()->addSubview(accountTxt);
   setCells({{field}, {rowCell("高级管理员", nullptr), rowCell("普通管理员", nullptr), rowCell("客服", nullptr)}});

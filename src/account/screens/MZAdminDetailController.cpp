@@ -3,6 +3,7 @@
 #include "account/MZAdminService.h"
 #include "account/MZPermissionList.h"
 #include "account/screens/MZAdminInfoViewController.h"
+#include "account/screens/MZAdminTag.h"
 #include "account/screens/MZScreenMessages.h"
 #include "ui/MZColorManager.h"
 
@@ -11,6 +12,7 @@ using platform::Rect;
 MZAdminDetailController::MZAdminDetailController() {
   avatarImageView = std::make_shared<platform::ImageView>(Rect(15, 10, 60, 60));
   tagImageView = std::make_shared<platform::ImageView>(Rect(85, 45, 36, 16));
+  tagImageView->setImage(MZAdminTag::seniorTagImage());
   nickNameTxt = std::make_shared<platform::Label>(Rect(85, 12, 220, 20));
   accountTxt = std::make_shared<platform::Label>(Rect(125, 45, 180, 16));
   for (auto* label : {&levelTxt, &qqTxt, &createTimeTxt, &createrTxt}) {

@@ -1,10 +1,13 @@
 #include "account/screens/MZAdminInfoCell.h"
 
+#include "account/screens/MZAdminTag.h"
+
 MZAdminInfoCell::MZAdminInfoCell(const std::string& reuseIdentifier)
     : platform::TableViewCell(platform::CellStyle::Default, reuseIdentifier) {
   nameLb->setFont(platform::Font::system(15));
   accountLb->setFont(platform::Font::system(12));
   accountLb->setTextColor(platform::Color::rgb255(102, 102, 102));
+  tagImageView->setImage(MZAdminTag::seniorTagImage());
 }
 
 void MZAdminInfoCell::didMoveToSuperview() {

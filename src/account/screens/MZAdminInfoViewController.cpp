@@ -1,10 +1,12 @@
 #include "account/screens/MZAdminInfoViewController.h"
+
 #include "account/MZShopRights.h"
 
 #include "account/MZAdminService.h"
 #include "account/MZKeyChainController.h"
 #include "account/MZPermissionList.h"
 #include "account/screens/MZAdminLevelView.h"
+#include "account/screens/MZAdminTag.h"
 #include "account/screens/MZScreenMessages.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ActionSheet.h"
@@ -44,6 +46,7 @@ std::shared_ptr<MZAdminLevelView> loadLevelView() {
 MZAdminInfoViewController::MZAdminInfoViewController() {
   avatarImageView = std::make_shared<platform::ImageView>(Rect(15, 10, 60, 60));
   tagImageView = std::make_shared<platform::ImageView>(Rect(85, 45, 36, 16));
+  tagImageView->setImage(MZAdminTag::seniorTagImage());
   nickNameTxt = std::make_shared<platform::Label>(Rect(85, 12, 220, 20));
   accountTxt = std::make_shared<platform::Label>(Rect(125, 45, 180, 16));
   levelTxt = valueLabel();

@@ -85,6 +85,11 @@ TEST_F(StaffScreensTest, ListShowsEachAdminOnceWithTheSeniorTag) {
     EXPECT_EQ(cell->nameLb->text(), c.name);
     EXPECT_EQ(cell->accountLb->text(), c.account);
     EXPECT_EQ(cell->tagImageView->alpha(), c.tagAlpha);
+    // The tag is seen: a red badge at the row's end, for the senior admin alone.
+    const auto drawn = cell->renderImage(2);
+    const auto tag = cell->tagImageView->frame();
+    const auto badge = drawn->pixel(static_cast<int>((tag.x() + 2) * 2), static_cast<int>(tag.midY() * 2));
+    EXPECT_EQ(badge == platform::Color::rgb255(255, 80, 80), c.tagAlpha == 1);
     EXPECT_EQ(cell->nameLb->textColor(), platform::Color::rgb255(80, 80, 80));
   }
   EXPECT_EQ(images->requests().at(0), "http://img/a1.png!160x160.jpg");
