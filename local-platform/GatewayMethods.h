@@ -90,6 +90,11 @@ void addFinanceChatMethods(ChatMethods& methods);
 void addFinancePages(WebPages& pages);
 void addShopPages(WebPages& pages);
 WebPages allWebPages();
+// Text put into a page's HTML as text, and a whole page of a title and a body.
+std::string htmlEscaped(const std::string& text);
+WebAnswer htmlPage(const std::string& title, const std::string& body);
+// The trade detail page: the trade's facts and the actions of its state, as bridge links.
+void addTradePages(WebPages& pages);
 
 // Member cards, their logs, stores, selections and holders, and each card's take page.
 void addCardMethods(GatewayMethods& methods);
