@@ -84,6 +84,10 @@ json dialogues(GatewayCall& call) {
     auto row = messageRow(*buyer, *it);
     // The sample's pictures and recordings are named by path on the static-file host.
     if (row["resource_url"].is_string()) row["resource_url"] = absolute(call.staticBase, row["resource_url"].get<std::string>());
+    for (auto& article : row["news_list"]) {
+      auto cover = article.is_object() ? article.find("cover") : article.end();
+      if (cover != article.end() && cover->is_string()) *cover = absolute(call.staticBase, cover->get<std::string>());
+    }
     page.push_back(std::move(row));
   }
   return chatData({{"marked_count", 0}, {"data_list", page}});

@@ -1,5 +1,5 @@
-// A recording of the sample conversations on the client's road: the history names it on the
-// static-file host, the bubble downloads its AMR rendition, converts and measures it. And the
+// A recording and a news block of the sample conversations on the client's road: the history names
+// them on the static-file host, the bubble downloads its AMR rendition, converts and measures it. And the
 // data folder's checks on recordings.
 #include <fstream>
 
@@ -51,6 +51,28 @@ TEST_F(LocalPlatformTest, AConversationsRecordingIsServedConvertedAndMeasured) {
   bool downloaded = false;
   for (const auto& line : journal()) downloaded = downloaded || (line["server"] == "static" && line["path"] == "/chat/chime!12k.amr" && line["code"] == 0);
   EXPECT_TRUE(downloaded);
+}
+
+// The same conversation's news block: its first article shows a cover the static-file host serves,
+// the second none (the list's row without a picture).
+TEST_F(LocalPlatformTest, AConversationsNewsBlockNamesItsCoverOnTheStaticHost) {
+  signIn();
+  choose(11);
+  MZHistoryMessageHelper history("buyer-506", "weixin", "m_id,news_list", "20", "0", false, false, "1", std::nullopt);
+  auto page = await<MZSocketMessageResponse>([&](auto done) { MZChatService::getHistoryMessageWithHistoryMessageHelper(history, std::move(done)); });
+  ASSERT_TRUE(page) << page.error();
+  const MZSocketMessageModel* news = nullptr;
+  for (const auto& m : page->data.data_list) {
+    if (m.message_type == "news") news = &m;
+  }
+  ASSERT_TRUE(news);
+  ASSERT_EQ(news->news_list.size(), 2u);
+  EXPECT_EQ(news->news_list[0].value("cover", ""), config.staticFileBase + "/goods/goods-2.png");
+  EXPECT_FALSE(news->news_list[1].contains("cover"));
+  auto served = client("MZ_STATIC_FILE_URL").Get("/goods/goods-2.png");
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->get_header_value("Content-Type"), "image/png");
 }
 
 // A copy of the sample data folder to damage.
