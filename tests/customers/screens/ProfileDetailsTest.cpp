@@ -13,7 +13,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ScreenPicture.h"
 #include "platform/ui/TableViewCell.h"
 #include "tests/chat/screens/InboxTestSupport.h"
 #include "tests/support/ui/UIDriver.h"
@@ -21,16 +20,6 @@
 
 namespace inboxtest {
 namespace {
-
-// The colour the words are drawn in, as the screen's picture shows them (black when not drawn).
-platform::Color drawnColour(const platform::Window& window, const std::string& words) {
-  platform::screen::Drawing drawing;
-  platform::screen::screenPicture(window, &drawing);
-  for (const auto& text : drawing.texts)
-    if (text.text == words && !text.glyphs.empty()) return text.glyphs.front().drawn;
-  ADD_FAILURE() << "\"" << words << "\" is not drawn";
-  return platform::Color::black();
-}
 
 namespace ui = mztest::ui;
 using chattest::ChatTest;
@@ -369,7 +358,7 @@ TEST_F(ProfileDetails, NoVouchersShowThePlaceholderAndTheUseLogOpensTrades) {
   });
   http->on("GET", kUses).once().json(page("uses", 18, 18));
   // The bar's "记录" is the app's text bar button, grey as on every other screen, not the system's blue.
-  const auto colour = drawnColour(*nav->view()->window(), "记录");
+  const auto colour = ui::drawnColour(*nav->view()->window(), "记录");
   EXPECT_EQ(colour.red8(), 80);
   EXPECT_EQ(colour.blue8(), 80);
   ASSERT_TRUE(ui::tap(*screen->navigationItem().rightBarButtonItem()));
