@@ -14,16 +14,31 @@
 namespace lptest {
 namespace {
 
-TEST_F(LocalPlatformTest, AConversationsRecordingIsServedConvertedAndMeasured) {
-  signIn();
-  choose(11);
-  MZHistoryMessageHelper history("buyer-506", "weixin", "m_id,content", "20", "0", false, false, "1", std::nullopt);
-  auto page = await<MZSocketMessageResponse>([&](auto done) { MZChatService::getHistoryMessageWithHistoryMessageHelper(history, std::move(done)); });
-  ASSERT_TRUE(page) << page.error();
-  const MZSocketMessageModel* voice = nullptr;
-  for (const auto& m : page->data.data_list) {
-    if (m.message_type == "voice") voice = &m;
+// 周女士's conversation as the chat reads its history, signed in to the sample shop.
+class SampleConversation : public LocalPlatformTest {
+ protected:
+  void SetUp() override {
+    LocalPlatformTest::SetUp();
+    signIn();
+    choose(11);
+    MZHistoryMessageHelper history("buyer-506", "weixin", "m_id,content,news_list", "20", "0", false, false, "1", std::nullopt);
+    auto page = await<MZSocketMessageResponse>([&](auto done) { MZChatService::getHistoryMessageWithHistoryMessageHelper(history, std::move(done)); });
+    ASSERT_TRUE(page) << page.error();
+    messages = page->data.data_list;
   }
+  // The last message of that kind, or none.
+  const MZSocketMessageModel* message(const std::string& kind) const {
+    const MZSocketMessageModel* found = nullptr;
+    for (const auto& m : messages) {
+      if (m.message_type == kind) found = &m;
+    }
+    return found;
+  }
+  std::vector<MZSocketMessageModel> messages;
+};
+
+TEST_F(SampleConversation, ItsRecordingIsServedConvertedAndMeasured) {
+  const auto* voice = message("voice");
   ASSERT_TRUE(voice) << "周女士's conversation holds a recording";
   EXPECT_EQ(voice->resource_url, config.staticFileBase + "/chat/chime");
   EXPECT_EQ(voice->transmit, "in");
@@ -55,16 +70,8 @@ TEST_F(LocalPlatformTest, AConversationsRecordingIsServedConvertedAndMeasured) {
 
 // The same conversation's news block: its first article shows a cover the static-file host serves,
 // the second none (the list's row without a picture).
-TEST_F(LocalPlatformTest, AConversationsNewsBlockNamesItsCoverOnTheStaticHost) {
-  signIn();
-  choose(11);
-  MZHistoryMessageHelper history("buyer-506", "weixin", "m_id,news_list", "20", "0", false, false, "1", std::nullopt);
-  auto page = await<MZSocketMessageResponse>([&](auto done) { MZChatService::getHistoryMessageWithHistoryMessageHelper(history, std::move(done)); });
-  ASSERT_TRUE(page) << page.error();
-  const MZSocketMessageModel* news = nullptr;
-  for (const auto& m : page->data.data_list) {
-    if (m.message_type == "news") news = &m;
-  }
+TEST_F(SampleConversation, ItsNewsBlockNamesItsCoverOnTheStaticHost) {
+  const auto* news = message("news");
   ASSERT_TRUE(news);
   ASSERT_EQ(news->news_list.size(), 2u);
   EXPECT_EQ(news->news_list[0].value("cover", ""), config.staticFileBase + "/goods/goods-2.png");
