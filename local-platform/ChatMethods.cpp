@@ -3,6 +3,7 @@
 
 #include "local-platform/ChatInvite.h"
 #include "local-platform/ChatLines.h"
+#include "local-platform/DataReaders.h"
 #include "local-platform/ReadJson.h"
 #include "local-platform/ChatWire.h"
 #include "local-platform/SendContentMethods.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace localplatform {
 
@@ -84,6 +86,10 @@ json dialogues(GatewayCall& call) {
     auto row = messageRow(*buyer, *it);
     // The sample's pictures and recordings are named by path on the static-file host.
     if (row["resource_url"].is_string()) row["resource_url"] = absolute(call.staticBase, row["resource_url"].get<std::string>());
+    for (auto& article : row["news_list"]) {
+      auto cover = article.is_object() ? article.find("cover") : article.end();
+      if (cover != article.end() && cover->is_string()) *cover = absolute(call.staticBase, cover->get<std::string>());
+    }
     page.push_back(std::move(row));
   }
   return chatData({{"marked_count", 0}, {"data_list", page}});
@@ -192,12 +198,27 @@ json served(GatewayCall& call) {
   return chatData(list);
 }
 
-// The admin's preferences: the reception state is item 4 and changes for the run.
+// The admin's preferences as the customer-service settings switch them: auto-replies shown (item
+// 2, on as on a fresh installation), customer actions shown (3), the waiting customers' notice (10);
+// each change is kept for the run. The reception state is item 4.
+const std::vector<std::tuple<int, const char*, const char*, const char*>>& preferenceItems() {
+  static const std::vector<std::tuple<int, const char*, const char*, const char*>> items = {
+      {2, "auto_reply", "显示自动回复消息", "1"}, {3, "showall", "显示客户操作记录", "0"}, {10, "reception", "未接待消息通知", "0"}};
+  return items;
+}
+
 json preferences(GatewayCall& call) {
+  const auto& kept = at(call.data.chat, "preferences");
+  json list = json::array();
+  for (const auto& [item, name, title, initial] : preferenceItems()) {
+    const auto value = textAt(kept, std::to_string(item).c_str());
+    list.push_back(json{{"id", list.size() + 1}, {"p_id", item}, {"admin_id", 1}, {"name", name}, {"title", title},
+                        {"content", value.empty() ? std::string(initial) : value}});
+  }
   const auto state = call.data.chat.value("reception_state", 1);
-  return chatData(json::array({{{"id", 1}, {"p_id", 2}, {"admin_id", 1}, {"name", "auto_reply"}, {"title", "显示自动回复消息"}, {"content", "0"}},
-                               {{"id", 2}, {"p_id", 4}, {"admin_id", 1}, {"name", "online"}, {"title", "上班接客"},
-                                {"content", std::to_string(state)}}}));
+  list.push_back(json{{"id", list.size() + 1}, {"p_id", 4}, {"admin_id", 1}, {"name", "online"}, {"title", "上班接客"},
+                      {"content", std::to_string(state)}});
+  return chatData(list);
 }
 
 json updatePreference(GatewayCall& call) {
@@ -208,6 +229,8 @@ json updatePreference(GatewayCall& call) {
     const auto state = call.number("content");
     if (!state || *state < 0 || *state > 2) return chatError(10001, "接待状态只能是 0、1 或 2");
     call.data.chat["reception_state"] = *state;
+  } else {
+    call.data.chat["preferences"][std::to_string(*item)] = content;
   }
   return chatData(json::array());
 }

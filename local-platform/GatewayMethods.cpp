@@ -93,18 +93,6 @@ GatewayMethods allGatewayMethods() {
   return methods;
 }
 
-std::string htmlEscaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
-  }
-  return out;
-}
-
 WebPages allWebPages() {
   WebPages pages;
   addOutletPages(pages);
@@ -114,6 +102,7 @@ WebPages allWebPages() {
   addCardPages(pages);
   addVerifyPages(pages);
   addBrochurePages(pages);
+  addTradePages(pages);
   return pages;
 }
 
@@ -135,6 +124,23 @@ std::string gatewaySignature(const std::multimap<std::string, std::string>& para
   }
   text += secret;
   return platform::md5Hex(text);
+}
+
+std::string htmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+WebAnswer htmlPage(const std::string& title, const std::string& body) {
+  return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(title) +
+                                          "</title></head><body>" + body + "</body></html>"};
 }
 
 }  // namespace localplatform

@@ -39,8 +39,6 @@ using GatewayMethods = std::map<std::string, GatewayMethod, std::less<>>;
 // The chat back end's calls, by path below "/mobile/api/"; the reply is {"code", "msg", "data"}.
 using ChatMethods = GatewayMethods;
 
-// Text put into a page the platform writes: "<", ">", "&" and '"' as entities.
-std::string htmlEscaped(const std::string& text);
 // An address the data gives as a path ("/...") on the host at `base`; any other address as it is.
 std::string absolute(const std::string& base, const std::string& address);
 // `reply` with the page of every tool in it (a "tool_parameter" text whose "detail_url" is a path:
@@ -92,6 +90,11 @@ void addFinanceChatMethods(ChatMethods& methods);
 void addFinancePages(WebPages& pages);
 void addShopPages(WebPages& pages);
 WebPages allWebPages();
+// Text put into a page's HTML as text, and a whole page of a title and a body.
+std::string htmlEscaped(const std::string& text);
+WebAnswer htmlPage(const std::string& title, const std::string& body);
+// The trade detail page: the trade's facts and the actions of its state, as bridge links.
+void addTradePages(WebPages& pages);
 
 // Member cards, their logs, stores, selections and holders, and each card's take page.
 void addCardMethods(GatewayMethods& methods);

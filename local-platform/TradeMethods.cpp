@@ -307,4 +307,31 @@ void addTradeMethods(GatewayMethods& methods) {
   methods["mzv.trading.setting/1.0.0/update"] = updateSettings;
 }
 
+// What the platform's trade detail page shows of a trade, and its actions as the page's bridge links:
+// those of the trade's state (as its buttons in the lists) and the buyer's profile.
+void addTradePages(WebPages& pages) {
+  pages["/v2/mzvapp/order/detail"] = [](GatewayCall& call) {
+    const std::string tid = call.param("order_number");
+    const json* record = recordOf(call, tid);
+    if (!record) return htmlPage("订单详情", "<p>没有这笔订单。</p>");
+    const json trade = shown(*record);
+    std::string body = "<p>订单号 " + htmlEscaped(tid) + "</p><p>" + htmlEscaped(textAt(trade, "status_str")) + "</p><p>买家 " +
+                       htmlEscaped(textAt(at(trade, "fans_info"), "fans_nickname")) + "</p>";
+    for (const auto& item : at(trade, "orders")) {
+      body += "<p>" + htmlEscaped(textAt(item, "title")) + " ×" + std::to_string(static_cast<long long>(numberAt(item, "num"))) +
+              "</p>";
+    }
+    body += "<p>合计 ¥" + htmlEscaped(textAt(trade, "payment")) + "</p>";
+    if (const auto memo = textAt(trade, "trade_memo"); !memo.empty()) body += "<p>备注 " + htmlEscaped(memo) + "</p>";
+    body += "<p>";
+    for (const auto& b : trade["button_list"]) {
+      const std::string type = textAt(b, "tool_type");
+      const std::string kind = type.substr(type.find(':') + 1);
+      body += "<a href=\"pelorajs://gotoNative?page=" + kind + "\">" + htmlEscaped(textAt(b, "tool_title")) + "</a> ";
+    }
+    body += "<a href=\"pelorajs://gotoNative?page=trade_user\">买家资料</a></p>";
+    return htmlPage("订单详情", body);
+  };
+}
+
 }  // namespace localplatform

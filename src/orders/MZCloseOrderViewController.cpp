@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 #include "service/MZErrorToast.h"
+#include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 
@@ -151,10 +152,9 @@ void MZCloseOrderViewController::viewDidLoad() {
   setTitle("关闭订单");
   navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   std::weak_ptr<MZCloseOrderViewController> weak = std::static_pointer_cast<MZCloseOrderViewController>(shared_from_this());
-  navigationItem().setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(
-      "取消", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
-        if (auto self = weak.lock()) self->dismissVC();
-      }));
+  navigationItem().setLeftBarButtonItem(MZBarButtonItem::initLeftBarBtnWithSelector(
+      MZBarButtonItem::action(&MZCloseOrderViewController::dismissVC), "取消", std::nullopt,
+      std::static_pointer_cast<MZCloseOrderViewController>(shared_from_this())));
   const auto bounds = view()->bounds();
   sureCloseOrderToolbar = std::make_shared<platform::View>(platform::Rect(0, bounds.height() - 113, bounds.width(), 49));
   sureCloseOrderToolbar->setBackgroundColor(platform::Color::whiteColor());

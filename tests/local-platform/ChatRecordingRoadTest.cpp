@@ -1,5 +1,5 @@
-// A recording of the sample conversations on the client's road: the history names it on the
-// static-file host, the bubble downloads its AMR rendition, converts and measures it. And the
+// A recording and a news block of the sample conversations on the client's road: the history names
+// them on the static-file host, the bubble downloads its AMR rendition, converts and measures it. And the
 // data folder's checks on recordings.
 #include <fstream>
 
@@ -14,16 +14,31 @@
 namespace lptest {
 namespace {
 
-TEST_F(LocalPlatformTest, AConversationsRecordingIsServedConvertedAndMeasured) {
-  signIn();
-  choose(11);
-  MZHistoryMessageHelper history("buyer-506", "weixin", "m_id,content", "20", "0", false, false, "1", std::nullopt);
-  auto page = await<MZSocketMessageResponse>([&](auto done) { MZChatService::getHistoryMessageWithHistoryMessageHelper(history, std::move(done)); });
-  ASSERT_TRUE(page) << page.error();
-  const MZSocketMessageModel* voice = nullptr;
-  for (const auto& m : page->data.data_list) {
-    if (m.message_type == "voice") voice = &m;
+// 周女士's conversation as the chat reads its history, signed in to the sample shop.
+class SampleConversation : public LocalPlatformTest {
+ protected:
+  void SetUp() override {
+    LocalPlatformTest::SetUp();
+    signIn();
+    choose(11);
+    MZHistoryMessageHelper history("buyer-506", "weixin", "m_id,content,news_list", "20", "0", false, false, "1", std::nullopt);
+    auto page = await<MZSocketMessageResponse>([&](auto done) { MZChatService::getHistoryMessageWithHistoryMessageHelper(history, std::move(done)); });
+    ASSERT_TRUE(page) << page.error();
+    messages = page->data.data_list;
   }
+  // The last message of that kind, or none.
+  const MZSocketMessageModel* message(const std::string& kind) const {
+    const MZSocketMessageModel* found = nullptr;
+    for (const auto& m : messages) {
+      if (m.message_type == kind) found = &m;
+    }
+    return found;
+  }
+  std::vector<MZSocketMessageModel> messages;
+};
+
+TEST_F(SampleConversation, ItsRecordingIsServedConvertedAndMeasured) {
+  const auto* voice = message("voice");
   ASSERT_TRUE(voice) << "周女士's conversation holds a recording";
   EXPECT_EQ(voice->resource_url, config.staticFileBase + "/chat/chime");
   EXPECT_EQ(voice->transmit, "in");
@@ -51,6 +66,20 @@ TEST_F(LocalPlatformTest, AConversationsRecordingIsServedConvertedAndMeasured) {
   bool downloaded = false;
   for (const auto& line : journal()) downloaded = downloaded || (line["server"] == "static" && line["path"] == "/chat/chime!12k.amr" && line["code"] == 0);
   EXPECT_TRUE(downloaded);
+}
+
+// The same conversation's news block: its first article shows a cover the static-file host serves,
+// the second none (the list's row without a picture).
+TEST_F(SampleConversation, ItsNewsBlockNamesItsCoverOnTheStaticHost) {
+  const auto* news = message("news");
+  ASSERT_TRUE(news);
+  ASSERT_EQ(news->news_list.size(), 2u);
+  EXPECT_EQ(news->news_list[0].value("cover", ""), config.staticFileBase + "/goods/goods-2.png");
+  EXPECT_FALSE(news->news_list[1].contains("cover"));
+  auto served = client("MZ_STATIC_FILE_URL").Get("/goods/goods-2.png");
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->get_header_value("Content-Type"), "image/png");
 }
 
 // A copy of the sample data folder to damage.

@@ -45,6 +45,10 @@ TEST_F(CloseScreenTest, ClosingWithAChosenReason) {
   auto& close = http->on("POST", gateway(kClose)).json(orderstest::gatewayError(50001, "订单已付款"));
   open();
   EXPECT_EQ(screen->title(), "关闭订单");
+  // "取消" is the app's grey text bar button, not the system's blue.
+  const auto cancel = ui::drawnColour(*screen->view()->window(), "取消");
+  EXPECT_EQ(cancel.red8(), 80);
+  EXPECT_EQ(cancel.blue8(), 80);
   EXPECT_TRUE(ui::findByText(screen->tableView, "请选择关闭理由"));
   ASSERT_TRUE(ui::tapButton("确定关闭"));
   settle();

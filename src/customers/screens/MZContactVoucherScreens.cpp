@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -124,9 +125,9 @@ void MZContactVoucherController::viewDidLoad() {
   setTitle(fans_name + "的优惠券");
   navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   std::weak_ptr<MZContactVoucherController> weak = std::static_pointer_cast<MZContactVoucherController>(shared_from_this());
-  navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>("记录", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
-    if (auto self = weak.lock()) self->viewHistoryRecords();
-  }));
+  navigationItem().setRightBarButtonItem(MZBarButtonItem::initRightBarBtnWithSelector(
+      MZBarButtonItem::action(&MZContactVoucherController::viewHistoryRecords), "记录", std::nullopt,
+      std::static_pointer_cast<MZContactVoucherController>(shared_from_this())));
 
   voucherLstTableView = std::make_shared<platform::TableView>(platform::Rect(0, 0, width, height - 49));
   voucherLstTableView->setSeparatorStyle(platform::TableSeparatorStyle::None);

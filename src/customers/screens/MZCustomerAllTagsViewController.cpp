@@ -20,7 +20,7 @@ void MZCustomerAllTagsViewController::viewDidLoad() {
   allTagsView->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
   allTagsView->setScrollDelegate(std::static_pointer_cast<platform::ScrollViewDelegate>(self));
   view()->addSubview(allTagsView);
-  headerView = std::make_shared<MZCustomerTagsHeaderView>(MZCustomerTagsFlowLayout::headerFrame(frame.width()));
+  headerView = MZCustomerTagsHeaderView::make(MZCustomerTagsFlowLayout::headerFrame(frame.width()));
   allTagsView->addSubview(headerView);
   layout.delegate = std::static_pointer_cast<MZCustomerTagsFlowLayoutDelegate>(self);
 }

@@ -27,6 +27,7 @@ platform::Rect OrderSendQrcodeViewController::qrcodeFrameInScanViewController(MZ
 
 void OrderSendQrcodeViewController::viewDidLoad() {
   MZScanViewController::viewDidLoad();
+  setTitle(kTitle);
   std::weak_ptr<OrderSendQrcodeViewController> weak =
       std::static_pointer_cast<OrderSendQrcodeViewController>(shared_from_this());
   navigationItem().setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(

@@ -14,6 +14,7 @@ class OrderSendQrcodeViewController : public MZScanViewController, public MZScan
   static constexpr const char* kStoryboard = "Scanner";
   static constexpr const char* kIdentifier = "scanner";
   static constexpr double kFrameSide = 280;
+  static constexpr const char* kTitle = "扫描快递单号";
   static constexpr const char* kHint = "将条码放入框内，即可自动扫描";
 
   // Made as from its layout: the navigation controller whose first screen is the scanner.

@@ -217,6 +217,21 @@ TEST_F(ChatInputTest, TheEmojiKeyboardTypesDeletesAndSends) {
   EXPECT_EQ(pictureOf(in.emojiKeyboardView->tabs[1]), "emoji_face") << "a selected category shows its own picture";
   EXPECT_EQ(pictureOf(in.emojiKeyboardView->tabs[0]), "emoji_recent_selected");
   EXPECT_EQ(pictureOf(in.emojiKeyboardView->backspaceButton), "del_emoji_normal");
+  // The categories read as peers: those not chosen draw their symbols in one grey, the chosen one in
+  // a colour of its own (the ink: the picture's most opaque pixel).
+  auto ink = [](const platform::Button& tab) {
+    const auto picture = tab.currentImage();
+    platform::Color best;
+    if (!picture) return best;
+    for (int y = 0; y < picture->pixelHeight(); ++y)
+      for (int x = 0; x < picture->pixelWidth(); ++x)
+        if (picture->pixel(x, y).alpha > best.alpha) best = picture->pixel(x, y);
+    return best;
+  };
+  const auto& tabs = in.emojiKeyboardView->tabs;
+  EXPECT_EQ(ink(*tabs[0]), ink(*tabs[2]));
+  EXPECT_EQ(ink(*tabs[0]), ink(*tabs[3]));
+  EXPECT_NE(ink(*tabs[1]), ink(*tabs[0]));
   // Another category replaces the whole grid: the ones used, the others, the faces again.
   for (const int category : {platform::EmojiKeyboardView::kRecent, platform::EmojiKeyboardView::kOther,
                              platform::EmojiKeyboardView::kFace}) {

@@ -617,6 +617,12 @@ TEST_F(ChatMediaTest, TheAdminsButtonShowsAloneOrGroupAndOpensTheChatInfo) {
     auto chat = open({}, c.reply);
     EXPECT_EQ(chat->multiChatPicture, c.picture);
     EXPECT_EQ(chat->navigationItem().rightBarButtonItem(), chat->multiChatBarItem);
+    // What shows on the bar is a figure on the bar's own ground, not a filled box.
+    const auto picture = chat->multiChatButton->currentImage();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixel(0, 0).alpha8(), 0);
+    EXPECT_EQ(picture->pixel(picture->pixelWidth() - 1, 0).alpha8(), 0);
+    EXPECT_EQ(picture->pixel(picture->pixelWidth() * 2 / 5, picture->pixelHeight() - 8).alpha8(), 255);
     nav->popViewController(false);
     settle();
   }

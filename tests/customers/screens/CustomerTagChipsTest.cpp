@@ -11,6 +11,7 @@
 #include "customers/screens/TagCollectionViewCell.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/MenuController.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/customers/screens/TagScreensTestSupport.h"
 
 namespace tagstest {
@@ -403,6 +404,12 @@ TEST_F(CustomerTagChipsScreen, TheBlankAfterTheChipsLiesBesideTheFieldAndATapThe
 
 TEST_F(CustomerTagChipsScreen, TypingSwapsInTheMatchesAndAPickBringsTheShopTagsBack) {
   open(tags({"Longjing", "老客户", "long leaf"}), tags({"老客户"}, 2));
+  // The shop's tags read under their heading, after the customer's own and the input.
+  const auto printed = platform::screen::ScreenText::capture().text();
+  const auto heading = printed.find("所有标签");
+  ASSERT_NE(heading, std::string::npos) << printed;
+  EXPECT_LT(printed.find("输入标签"), heading);
+  EXPECT_LT(heading, printed.find("Longjing"));
   auto& input = *editor->selectedTagsVC->inputTextField;
   ASSERT_TRUE(input.becomeFirstResponder());
   ASSERT_TRUE(ui::type(input, "LO"));

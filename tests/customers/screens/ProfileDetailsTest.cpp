@@ -357,6 +357,10 @@ TEST_F(ProfileDetails, NoVouchersShowThePlaceholderAndTheUseLogOpensTrades) {
     return std::make_shared<platform::ViewController>();
   });
   http->on("GET", kUses).once().json(page("uses", 18, 18));
+  // The bar's "记录" is the app's text bar button, grey as on every other screen, not the system's blue.
+  const auto colour = ui::drawnColour(*nav->view()->window(), "记录");
+  EXPECT_EQ(colour.red8(), 80);
+  EXPECT_EQ(colour.blue8(), 80);
   ASSERT_TRUE(ui::tap(*screen->navigationItem().rightBarButtonItem()));
   settle();
   auto log = std::dynamic_pointer_cast<MZVoucherRecordController>(top());

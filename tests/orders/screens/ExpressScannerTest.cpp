@@ -7,6 +7,7 @@
 #include "orders/screens/OrderSendQrcodeViewController.h"
 #include "platform/media/CodeCamera.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/ScreenText.h"
 #include "ui/MZQRCodeViewController.h"
 #include "tests/orders/screens/TradeScreensTestSupport.h"
 
@@ -72,6 +73,9 @@ class ExpressScannerTest : public orderstest::TradeScreenTest {
 
 TEST_F(ExpressScannerTest, AReadCodeFillsTheNumberBeforeTheMerchantAnswers) {
   EXPECT_TRUE(scanner->isRunning());
+  // Its bar says what it is for, not the class it is made of.
+  const auto printed = platform::screen::ScreenText::capture().text();
+  EXPECT_EQ(printed.substr(0, printed.find('\n')), "[1 取消]  << 扫描快递单号 >>");
   EXPECT_TRUE(ui::findByText(scanner->view(), "将条码放入框内，即可自动扫描"));
   const auto frame = scanner->scanView()->frame();
   EXPECT_EQ(frame.width(), 280);

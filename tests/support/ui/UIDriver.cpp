@@ -9,6 +9,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScreenPicture.h"
 #include "platform/ui/ScreenReading.h"
 #include "platform/ui/ScreenTouch.h"
 #include "tests/support/TestEnvironment.h"
@@ -68,6 +69,15 @@ double drawnContrast(const platform::View& view) {
     }
   }
   return best;
+}
+
+platform::Color drawnColour(const platform::Window& window, const std::string& words) {
+  platform::screen::Drawing drawing;
+  platform::screen::screenPicture(window, &drawing);
+  for (const auto& text : drawing.texts)
+    if (text.text == words && !text.glyphs.empty()) return text.glyphs.front().drawn;
+  ADD_FAILURE() << "\"" << words << "\" is not drawn";
+  return platform::Color::black();
 }
 
 ChosenMarks chosenMarks(const platform::View& label, platform::Color mark) {

@@ -34,6 +34,9 @@ double windowBottom(const platform::View& view);
 // highest contrast ratio (1 to 21) between a pixel inside the view's frame and the ground at the
 // frame's top-left corner. Words white on white answer 1; black on white 21.
 double drawnContrast(const platform::View& view);
+// The colour words are drawn in as the window's picture shows them (the first place they are
+// drawn); a failure of the test, and black, when the words are drawn nowhere.
+platform::Color drawnColour(const platform::Window& window, const std::string& words);
 // A point of a view (in its own points) and the colour a person sees there: the view is drawn at
 // scale 2 and the pixel under the point read. Each point that differs is a failure of the test.
 struct DrawnPoint {
