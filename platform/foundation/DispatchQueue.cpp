@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/foundation/FreedWhereMade.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace platform {
@@ -195,6 +196,9 @@ void DispatchQueue::drainAll() {
 
 void DispatchQueue::work() {
   tCurrentQueue = this;
+  // What this worker makes for other threads (a store batch's rows) comes back to be freed here,
+  // between its tasks.
+  takeBackWhatThisThreadMakes();
   std::unique_lock lock(mutex_);
   // busy_ here means sync() runs a task of this queue on its caller's thread.
   auto ready = [&] { return !busy_ && (stopping_ || !tasks_.empty()); };
@@ -232,6 +236,7 @@ void DispatchQueue::work() {
       tCurrentQueue = nullptr;
       return;
     }
+    freeHandedBack();
     lock.lock();
     busy_ = false;
     if (tasks_.empty()) idle_.notify_all();

@@ -19,6 +19,7 @@
 #include "chat/MZIMMobFX.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
+#include "platform/foundation/FreedWhereMade.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -428,12 +429,13 @@ void MZSocketManager::storeMessageRow(const Row& pushed, std::int32_t messageAdm
         if (!setAll(*stored, values)) return StoreStep::Failed;
         if (lines) conversations.taken(stored, *lines);
         // The whole conversation as it is now stored, so nobody reads it back: the event's values,
-        // and the stored ones where it brought none.
-        auto now = std::make_shared<MZUserMessageModel>(*row);
+        // and the stored ones where it brought none. Made on the store's thread and let go on the
+        // main loop, it goes back to be freed where it was made (`makeFreedWhereMade`).
+        auto now = platform::makeFreedWhereMade<MZUserMessageModel>(*row);
         if (record.readAbsent(*stored, *now)) {
           *saved = std::move(now);
         } else {
-          *saved = std::make_shared<MZUserMessageModel>(*row);
+          *saved = platform::makeFreedWhereMade<MZUserMessageModel>(*row);
         }
         return StoreStep::Changed;
       },
@@ -525,6 +527,8 @@ struct MZSocketManager::StoreBacklog {
       }
       for (const auto& entry : batch) recurrence.note(entry.uid);
       run(batch);
+      // A burst is one long drain: what the main loop let go of meanwhile is freed between batches.
+      platform::freeHandedBack();
     }
   }
 
@@ -584,7 +588,8 @@ struct MZSocketManager::StoreBacklog {
   // been, so the others still land.
   void run(std::vector<Entry>& batch) {
     const bool alone = batch.size() == 1;
-    std::vector<std::function<void()>*> saved;
+    // The events whose screens hear of the save, by place in the batch.
+    std::vector<std::size_t> saved;
     bool failed = false;
     const auto& store = batch.front().store;
     const auto generation = store->persistentStoreCoordinator()->generation();
@@ -598,13 +603,13 @@ struct MZSocketManager::StoreBacklog {
       uids.reserve(batch.size());
       for (const auto& entry : batch) uids.push_back(entry.uid);
       Conversations conversations(*context, std::move(uids), kept.rows);
-      for (auto& entry : batch) {
-        const auto step = entry.work(conversations);
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        const auto step = batch[i].work(conversations);
         if (step == StoreStep::Failed) {
           failed = true;
           break;
         }
-        if (step == StoreStep::Changed && entry.done) saved.push_back(&entry.done);
+        if (step == StoreStep::Changed && batch[i].done) saved.push_back(i);
       }
       if (!failed) failed = !conversations.writeCounted();
       const auto before = context->savedGeneration();
@@ -621,12 +626,11 @@ struct MZSocketManager::StoreBacklog {
     if (!failed) {
       // The screens hear of the batch in one turn of the main loop, its events in order: one
       // hand-over for the batch, not one for each event.
+      // The events, made on the main loop, go back with it and are freed there: each thread freeing
+      // what the other made had it wait on the other's allocator lock, block by block.
       if (saved.empty()) return;
-      std::vector<std::function<void()>> tell;
-      tell.reserve(saved.size());
-      for (auto* done : saved) tell.push_back(std::move(*done));
-      platform::RunLoop::main().post([tell = std::move(tell)] {
-        for (const auto& done : tell) done();
+      platform::RunLoop::main().post([spent = std::move(batch), saved = std::move(saved)] {
+        for (const auto i : saved) spent[i].done();
       });
       return;
     }
