@@ -29,7 +29,7 @@ struct Bin {
 namespace {
 
 void destroyAll(const std::vector<Bin::Returned>& taken) {
-  for (const auto& [object, destroy] : taken) destroy(object);
+  for (const auto& [object, step] : taken) step(object);
 }
 
 // The thread's bin, closed and emptied as the thread ends. `tOpen` is what is read after that (a
@@ -51,16 +51,16 @@ thread_local ThreadBin tBin;
 
 std::shared_ptr<Bin> binOfThisThread() { return tOpen ? tBin.bin : nullptr; }
 
-void release(const std::shared_ptr<Bin>& bin, void* object, void (*destroy)(void*)) {
+void release(const std::shared_ptr<Bin>& bin, void* object, void (*step)(void*)) {
   if (bin && bin.get() != tOpen) {
     std::lock_guard lock(bin->mutex);
     if (bin->open) {
-      bin->returned.emplace_back(object, destroy);
+      bin->returned.emplace_back(object, step);
       bin->any.store(true, std::memory_order_release);
       return;
     }
   }
-  destroy(object);
+  step(object);
 }
 
 }  // namespace freed_where_made

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -22,9 +23,32 @@ namespace freed_where_made {
 struct Bin;
 // The calling thread's list of what comes back to it; null when it takes nothing back.
 std::shared_ptr<Bin> binOfThisThread();
-// Destroys `object` with `destroy` here when `bin` is this thread's or takes nothing back, or
-// hands it to `bin` otherwise.
-void release(const std::shared_ptr<Bin>& bin, void* object, void (*destroy)(void*));
+// Runs `step` on `object` here when `bin` is this thread's or takes nothing back, or hands both
+// to `bin` otherwise (run in order, between the maker's tasks).
+void release(const std::shared_ptr<Bin>& bin, void* object, void (*step)(void*));
+
+// The shared object's block comes from here: its destruction and then its memory (the object and
+// its count together) go back to `bin` when let go of elsewhere.
+template <class T>
+struct Allocator {
+  using value_type = T;
+  std::shared_ptr<Bin> bin;
+  explicit Allocator(std::shared_ptr<Bin> bin) : bin(std::move(bin)) {}
+  template <class U>
+  Allocator(const Allocator<U>& other) : bin(other.bin) {}
+  T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+  void deallocate(T* block, std::size_t) {
+    release(bin, block, [](void* p) { ::operator delete(p); });
+  }
+  template <class U>
+  void destroy(U* object) {
+    release(bin, const_cast<std::remove_const_t<U>*>(object), [](void* p) { static_cast<U*>(p)->~U(); });
+  }
+  template <class U>
+  bool operator==(const Allocator<U>& other) const {
+    return bin == other.bin;
+  }
+};
 }  // namespace freed_where_made
 
 // Marks the calling thread as one that frees what is handed back to it, between its tasks (it
@@ -37,10 +61,8 @@ template <class T, class... Args>
 std::shared_ptr<T> makeFreedWhereMade(Args&&... args) {
   auto bin = freed_where_made::binOfThisThread();
   if (!bin) return std::make_shared<T>(std::forward<Args>(args)...);
-  using Plain = std::remove_const_t<T>;
-  return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [bin = std::move(bin)](T* object) {
-    freed_where_made::release(bin, const_cast<Plain*>(object), [](void* p) { delete static_cast<Plain*>(p); });
-  });
+  return std::allocate_shared<T>(freed_where_made::Allocator<std::remove_const_t<T>>(std::move(bin)),
+                                 std::forward<Args>(args)...);
 }
 
 }  // namespace platform
