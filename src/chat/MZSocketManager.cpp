@@ -454,10 +454,34 @@ struct MZSocketManager::StoreBacklog {
     StoreTask work;
     std::function<void()> done;
   };
+  // Events waiting for the store, oldest first, taken from the front by place. The main loop makes
+  // their room and the store's thread takes them: a queue whose blocks the store's thread freed as
+  // it took each event had it wait on the main loop's allocator lock block by block. This one's
+  // room stays and is used again; what was taken is dropped from the front once it is as much as
+  // what waits (or all of it), moving what waits and freeing nothing.
+  class Waiting {
+   public:
+    std::size_t size() const { return events_.size() - taken_; }
+    bool empty() const { return size() == 0; }
+    const Entry& front() const { return events_[taken_]; }
+    void push_back(Entry entry) { events_.push_back(std::move(entry)); }
+    Entry take() {
+      Entry entry = std::move(events_[taken_++]);
+      if (taken_ >= size()) {
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(taken_));
+        taken_ = 0;
+      }
+      return entry;
+    }
+
+   private:
+    std::vector<Entry> events_;
+    std::size_t taken_ = 0;
+  };
   std::mutex mutex;
   std::condition_variable room;
   bool full = false;  // the main loop waits for room
-  std::deque<Entry> entries;
+  Waiting entries;
   bool draining = false;
   std::size_t limit = kStoreBatchLimit;
   // The socket's resume, while it waits for room.
@@ -518,10 +542,7 @@ struct MZSocketManager::StoreBacklog {
         }
         // Only events of one store share a context (a shop switch may come between).
         const auto store = entries.front().store;
-        while (!entries.empty() && batch.size() < limit && entries.front().store == store) {
-          batch.push_back(std::move(entries.front()));
-          entries.pop_front();
-        }
+        while (!entries.empty() && batch.size() < limit && entries.front().store == store) batch.push_back(entries.take());
         if (full && entries.size() <= kStoreBacklogLimit / 2) room.notify_one();
         if (resume && entries.size() <= kStoreBacklogLimit / 4) platform::RunLoop::main().post(std::exchange(resume, nullptr));
       }
