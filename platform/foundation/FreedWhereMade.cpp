@@ -52,7 +52,11 @@ thread_local ThreadBin tBin;
 std::shared_ptr<Bin> binOfThisThread() { return tOpen ? tBin.bin : nullptr; }
 
 void release(const std::shared_ptr<Bin>& bin, void* object, void (*step)(void*)) {
-  if (bin && bin.get() != tOpen) {
+  // On the maker's own thread a step waits its turn behind what came back before it: an object
+  // another thread let go of and whose count the maker lets go of last (a weak reference it held)
+  // is destroyed before its block is freed.
+  const bool here = bin && bin.get() == tOpen;
+  if (bin && (!here || bin->any.load(std::memory_order_acquire))) {
     std::lock_guard lock(bin->mutex);
     if (bin->open) {
       bin->returned.emplace_back(object, step);

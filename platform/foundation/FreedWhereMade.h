@@ -36,7 +36,10 @@ struct Allocator {
   explicit Allocator(std::shared_ptr<Bin> bin) : bin(std::move(bin)) {}
   template <class U>
   Allocator(const Allocator<U>& other) : bin(other.bin) {}
-  T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+  T* allocate(std::size_t n) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "freed with the plain operator delete");
+    return std::allocator<T>().allocate(n);
+  }
   void deallocate(T* block, std::size_t) {
     release(bin, block, [](void* p) { ::operator delete(p); });
   }

@@ -62,6 +62,26 @@ TEST(FreedWhereMade, AnObjectIsDestroyedOnTheWorkerThatMadeIt) {
   }
 }
 
+// The worker lets go last of the count (a weak reference) of an object another thread let go of:
+// the object is destroyed before its block is freed (the sanitizer sees a use after free otherwise).
+TEST(FreedWhereMade, TheMakersLastWeakReferenceWaitsForTheObjectsDestruction) {
+  platform::DispatchQueue queue("freed-where-made");
+  const auto worker = workerOf(queue);
+  std::optional<std::thread::id> destroyedOn;
+  std::shared_ptr<Noted> held;
+  std::weak_ptr<Noted> watched;
+  queue.async([&] {
+    held = platform::makeFreedWhereMade<Noted>(&destroyedOn);
+    watched = held;
+  });
+  queue.drain();
+  held.reset();
+  queue.async([&] { watched.reset(); });
+  queue.drain();
+  ASSERT_TRUE(destroyedOn.has_value());
+  EXPECT_EQ(*destroyedOn, worker);
+}
+
 // What was handed back to a worker that ends is destroyed as it ends; what is let go of after it
 // ended is destroyed where it is let go. Nothing is lost either way.
 TEST(FreedWhereMade, AWorkerThatEndsLeavesNothingBehind) {
