@@ -12,19 +12,21 @@ namespace platform {
 // glibc frees a block into the arena it came from and takes that arena's lock to do so: a thread
 // that frees many blocks a worker made (a store batch's rows, a save's copies for the main
 // context's merge) contends for the worker's lock while the worker allocates, and each contended
-// free puts the freeing thread to sleep. An object made with `makeFreedWhereMade` on a thread that
-// takes back what it makes (`takeBackWhatThisThreadMakes`: the dispatch queues' workers), when its
-// last owner is on another thread, is handed back to the maker's list instead (one short lock,
-// never the allocator's), and the maker destroys what came back between its tasks
-// (`freeHandedBack`). Made on any other thread, it is a plain shared_ptr's object. What comes back
-// to a thread that ends is destroyed as it ends. Only for plain data: the object is destroyed later
-// than its last owner let go of it, and on another thread.
+// free puts the freeing thread to sleep. An object made with `makeFreedWhereMade` on a worker that
+// takes back what it makes (`takeBackWhatThisThreadMakes`: a dispatch queue made with
+// `MadeHere::FreedHere`, the chat store's), when its last owner is on another thread, is handed back to the worker's list
+// instead (one short lock, never the allocator's), and the worker destroys what came back between
+// its tasks (`freeHandedBack`; a dispatch queue's worker calls it after each task). So what comes
+// back after the worker's last task waits for its next one: only a worker that runs often, and
+// whose objects are small, takes back. Made on any other thread, it is a plain shared object. What
+// comes back to a thread that ends is destroyed as it ends. Only for plain data: the object is
+// destroyed later than its last owner let go of it, and on another thread.
 namespace freed_where_made {
 struct Bin;
 // The calling thread's list of what comes back to it; null when it takes nothing back.
 std::shared_ptr<Bin> binOfThisThread();
-// Runs `step` on `object` here when `bin` is this thread's or takes nothing back, or hands both
-// to `bin` otherwise (run in order, between the maker's tasks).
+// Runs `step` on `object` here when `bin` takes nothing back, or is this thread's and holds
+// nothing, or hands both to `bin` otherwise (run in order, between the maker's tasks).
 void release(const std::shared_ptr<Bin>& bin, void* object, void (*step)(void*));
 
 // The shared object's block comes from here: its destruction and then its memory (the object and

@@ -203,7 +203,10 @@ std::shared_ptr<MZSocketManager> MZSocketManager::existingInstance() { return in
 
 MZSocketManager::MZSocketManager()
     : backlog_(std::make_shared<StoreBacklog>()),
-      queue_(std::make_unique<platform::DispatchQueue>("chat.socket-manager")), sound_(std::make_shared<MZRecordedAlertSound>()) {
+      // The rows a burst's batches make on the queue's thread for the main loop go back to be freed
+      // there: freed on the main loop they had it wait on that thread's allocator lock, block by block.
+      queue_(std::make_unique<platform::DispatchQueue>("chat.socket-manager", platform::DispatchQueue::MadeHere::FreedHere)),
+      sound_(std::make_shared<MZRecordedAlertSound>()) {
   // The application leaves the front and closes the connection: what it pushes meanwhile is missed.
   resignObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
       platform::kApplicationWillResignActiveNotification,

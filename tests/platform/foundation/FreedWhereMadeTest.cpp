@@ -23,6 +23,8 @@ std::thread::id workerOf(platform::DispatchQueue& queue) {
   return id;
 }
 
+constexpr auto kFreedHere = platform::DispatchQueue::MadeHere::FreedHere;
+
 // Where an object is made and let go of, and where it is destroyed: on the worker that made it
 // between its tasks when another thread let it go, else where it was let go, at once.
 TEST(FreedWhereMade, AnObjectIsDestroyedOnTheWorkerThatMadeIt) {
@@ -41,7 +43,7 @@ TEST(FreedWhereMade, AnObjectIsDestroyedOnTheWorkerThatMadeIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::DispatchQueue queue("freed-where-made");
+    platform::DispatchQueue queue("freed-where-made", kFreedHere);
     const auto worker = workerOf(queue);
     std::optional<std::thread::id> destroyedOn;
     std::shared_ptr<Noted> held;
@@ -65,7 +67,7 @@ TEST(FreedWhereMade, AnObjectIsDestroyedOnTheWorkerThatMadeIt) {
 // The worker lets go last of the count (a weak reference) of an object another thread let go of:
 // the object is destroyed before its block is freed (the sanitizer sees a use after free otherwise).
 TEST(FreedWhereMade, TheMakersLastWeakReferenceWaitsForTheObjectsDestruction) {
-  platform::DispatchQueue queue("freed-where-made");
+  platform::DispatchQueue queue("freed-where-made", kFreedHere);
   const auto worker = workerOf(queue);
   std::optional<std::thread::id> destroyedOn;
   std::shared_ptr<Noted> held;
@@ -89,7 +91,7 @@ TEST(FreedWhereMade, AWorkerThatEndsLeavesNothingBehind) {
   std::shared_ptr<Noted> first, second;
   std::thread::id worker;
   {
-    platform::DispatchQueue queue("freed-where-made");
+    platform::DispatchQueue queue("freed-where-made", kFreedHere);
     worker = workerOf(queue);
     queue.async([&] {
       first = platform::makeFreedWhereMade<Noted>(&handedBack);
