@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/foundation/FreedWhereMade.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace platform {
@@ -32,9 +33,14 @@ thread_local bool tSyncQueueDestroyed = false;
 }  // namespace
 
 DispatchQueue::DispatchQueue(std::string label, std::optional<std::chrono::microseconds> workWatchLimit)
+    : DispatchQueue(std::move(label), workWatchLimit, MadeHere::FreedWhereLetGo) {}
+
+DispatchQueue::DispatchQueue(std::string label, MadeHere madeHere) : DispatchQueue(std::move(label), std::nullopt, madeHere) {}
+
+DispatchQueue::DispatchQueue(std::string label, std::optional<std::chrono::microseconds> workWatchLimit, MadeHere madeHere)
     : label_(std::move(label)),
       watch_(workWatchLimit ? *workWatchLimit : watchLimitFromEnvironment("MZ_WORK_WATCH_US", kWorkWatchLimit)) {
-  worker_ = std::thread([this] { work(); });
+  worker_ = std::thread([this, madeHere] { work(madeHere); });
   auto& r = registry();
   std::lock_guard lock(r.mutex);
   r.queues.insert(this);
@@ -193,8 +199,9 @@ void DispatchQueue::drainAll() {
   }
 }
 
-void DispatchQueue::work() {
+void DispatchQueue::work(MadeHere madeHere) {
   tCurrentQueue = this;
+  if (madeHere == MadeHere::FreedHere) takeBackWhatThisThreadMakes();
   std::unique_lock lock(mutex_);
   // busy_ here means sync() runs a task of this queue on its caller's thread.
   auto ready = [&] { return !busy_ && (stopping_ || !tasks_.empty()); };
@@ -232,6 +239,8 @@ void DispatchQueue::work() {
       tCurrentQueue = nullptr;
       return;
     }
+    // What came back to a worker that takes back what it makes is freed here.
+    freeHandedBack();
     lock.lock();
     busy_ = false;
     if (tasks_.empty()) idle_.notify_all();

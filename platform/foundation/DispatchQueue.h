@@ -25,6 +25,10 @@ class DispatchQueue {
   // `workWatchLimit`: the worker's watch for its next task (see asyncForAnswer); unset, the
   // environment's MZ_WORK_WATCH_US, else kWorkWatchLimit.
   explicit DispatchQueue(std::string label, std::optional<std::chrono::microseconds> workWatchLimit = std::nullopt);
+  // Whether the worker takes back, and frees after each task, what it makes with
+  // `makeFreedWhereMade` and another thread lets go of (`FreedWhereMade.h`).
+  enum class MadeHere { FreedWhereLetGo, FreedHere };
+  DispatchQueue(std::string label, MadeHere madeHere);
   ~DispatchQueue();  // runs what is queued, then joins
   DispatchQueue(const DispatchQueue&) = delete;
   DispatchQueue& operator=(const DispatchQueue&) = delete;
@@ -66,12 +70,13 @@ class DispatchQueue {
  private:
   struct MainTag {};
   explicit DispatchQueue(MainTag);
+  DispatchQueue(std::string label, std::optional<std::chrono::microseconds> workWatchLimit, MadeHere madeHere);
   struct Queued {
     Task task;
     bool awaited = false;  // queued by asyncForAnswer: the worker watches for the next task after it
   };
   void enqueue(Task task, bool awaited);
-  void work();
+  void work(MadeHere madeHere);
 
   std::string label_;
   bool isMain_ = false;

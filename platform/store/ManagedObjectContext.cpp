@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/foundation/FreedWhereMade.h"
+
 namespace platform {
 namespace {
 
@@ -382,6 +384,12 @@ Result<void> ManagedObjectContext::save() {
       }
     }
   };
+  // A saved object's values for the other contexts' merge. A background context's copies are let
+  // go on the main loop once it merged them: they go back to the saving thread to be freed
+  // (`makeFreedWhereMade`), so the main loop does not wait on that thread's allocator lock for each.
+  auto savedCopy = [](const ManagedObject& o) {
+    return makeFreedWhereMade<const SavedObject>(SavedObject{o.id_, o.values_, o.links_});
+  };
   auto saved = std::make_shared<ContextDidSave>();
   saved->inserted.reserve(changes.inserted.size());
   saved->context = this;
@@ -402,14 +410,14 @@ Result<void> ManagedObjectContext::save() {
       }
       // Merged into a stored row: the object is that row, with the values it kept.
       if (auto row = coordinator_->fetchRow(*o->entity_, o->id_.pk); row && *row) o->values_ = std::move((*row)->values);
-      saved->updated.push_back(std::make_shared<const SavedObject>(SavedObject{o->id_, o->values_, o->links_}));
+      saved->updated.push_back(savedCopy(*o));
     }
   }
   for (auto& [id, o] : updated_) {
     remapLinks(*o);
     o->state_ = ManagedObject::State::Clean;
     o->clearChanges();
-    saved->updated.push_back(std::make_shared<const SavedObject>(SavedObject{o->id_, o->values_, o->links_}));
+    saved->updated.push_back(savedCopy(*o));
   }
   for (auto& [id, o] : deleted_) {
     o->state_ = ManagedObject::State::Gone;

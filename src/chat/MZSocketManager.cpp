@@ -19,6 +19,7 @@
 #include "chat/MZIMMobFX.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
+#include "platform/foundation/FreedWhereMade.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -202,7 +203,10 @@ std::shared_ptr<MZSocketManager> MZSocketManager::existingInstance() { return in
 
 MZSocketManager::MZSocketManager()
     : backlog_(std::make_shared<StoreBacklog>()),
-      queue_(std::make_unique<platform::DispatchQueue>("chat.socket-manager")), sound_(std::make_shared<MZRecordedAlertSound>()) {
+      // The rows a burst's batches make on the queue's thread for the main loop go back to be freed
+      // there: freed on the main loop they had it wait on that thread's allocator lock, block by block.
+      queue_(std::make_unique<platform::DispatchQueue>("chat.socket-manager", platform::DispatchQueue::MadeHere::FreedHere)),
+      sound_(std::make_shared<MZRecordedAlertSound>()) {
   // The application leaves the front and closes the connection: what it pushes meanwhile is missed.
   resignObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
       platform::kApplicationWillResignActiveNotification,
@@ -428,12 +432,13 @@ void MZSocketManager::storeMessageRow(const Row& pushed, std::int32_t messageAdm
         if (!setAll(*stored, values)) return StoreStep::Failed;
         if (lines) conversations.taken(stored, *lines);
         // The whole conversation as it is now stored, so nobody reads it back: the event's values,
-        // and the stored ones where it brought none.
-        auto now = std::make_shared<MZUserMessageModel>(*row);
+        // and the stored ones where it brought none. Made on the store's thread and let go on the
+        // main loop, it goes back to be freed where it was made (`makeFreedWhereMade`).
+        auto now = platform::makeFreedWhereMade<MZUserMessageModel>(*row);
         if (record.readAbsent(*stored, *now)) {
           *saved = std::move(now);
         } else {
-          *saved = std::make_shared<MZUserMessageModel>(*row);
+          *saved = platform::makeFreedWhereMade<MZUserMessageModel>(*row);
         }
         return StoreStep::Changed;
       },
@@ -452,10 +457,34 @@ struct MZSocketManager::StoreBacklog {
     StoreTask work;
     std::function<void()> done;
   };
+  // Events waiting for the store, oldest first, taken from the front by place. The main loop makes
+  // their room and the store's thread takes them: a queue whose blocks the store's thread freed as
+  // it took each event had it wait on the main loop's allocator lock block by block. This one's
+  // room stays and is used again; what was taken is dropped from the front once it is as much as
+  // what waits (or all of it), moving what waits and freeing nothing.
+  class Waiting {
+   public:
+    std::size_t size() const { return events_.size() - taken_; }
+    bool empty() const { return size() == 0; }
+    const Entry& front() const { return events_[taken_]; }
+    void push_back(Entry entry) { events_.push_back(std::move(entry)); }
+    Entry take() {
+      Entry entry = std::move(events_[taken_++]);
+      if (taken_ >= size()) {
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(taken_));
+        taken_ = 0;
+      }
+      return entry;
+    }
+
+   private:
+    std::vector<Entry> events_;
+    std::size_t taken_ = 0;
+  };
   std::mutex mutex;
   std::condition_variable room;
   bool full = false;  // the main loop waits for room
-  std::deque<Entry> entries;
+  Waiting entries;
   bool draining = false;
   std::size_t limit = kStoreBatchLimit;
   // The socket's resume, while it waits for room.
@@ -516,15 +545,14 @@ struct MZSocketManager::StoreBacklog {
         }
         // Only events of one store share a context (a shop switch may come between).
         const auto store = entries.front().store;
-        while (!entries.empty() && batch.size() < limit && entries.front().store == store) {
-          batch.push_back(std::move(entries.front()));
-          entries.pop_front();
-        }
+        while (!entries.empty() && batch.size() < limit && entries.front().store == store) batch.push_back(entries.take());
         if (full && entries.size() <= kStoreBacklogLimit / 2) room.notify_one();
         if (resume && entries.size() <= kStoreBacklogLimit / 4) platform::RunLoop::main().post(std::exchange(resume, nullptr));
       }
       for (const auto& entry : batch) recurrence.note(entry.uid);
       run(batch);
+      // A burst is one long drain: what the main loop let go of meanwhile is freed between batches.
+      platform::freeHandedBack();
     }
   }
 
@@ -584,7 +612,8 @@ struct MZSocketManager::StoreBacklog {
   // been, so the others still land.
   void run(std::vector<Entry>& batch) {
     const bool alone = batch.size() == 1;
-    std::vector<std::function<void()>*> saved;
+    // The events whose screens hear of the save, by place in the batch.
+    std::vector<std::size_t> saved;
     bool failed = false;
     const auto& store = batch.front().store;
     const auto generation = store->persistentStoreCoordinator()->generation();
@@ -598,13 +627,13 @@ struct MZSocketManager::StoreBacklog {
       uids.reserve(batch.size());
       for (const auto& entry : batch) uids.push_back(entry.uid);
       Conversations conversations(*context, std::move(uids), kept.rows);
-      for (auto& entry : batch) {
-        const auto step = entry.work(conversations);
+      for (std::size_t i = 0; i < batch.size(); ++i) {
+        const auto step = batch[i].work(conversations);
         if (step == StoreStep::Failed) {
           failed = true;
           break;
         }
-        if (step == StoreStep::Changed && entry.done) saved.push_back(&entry.done);
+        if (step == StoreStep::Changed && batch[i].done) saved.push_back(i);
       }
       if (!failed) failed = !conversations.writeCounted();
       const auto before = context->savedGeneration();
@@ -621,12 +650,11 @@ struct MZSocketManager::StoreBacklog {
     if (!failed) {
       // The screens hear of the batch in one turn of the main loop, its events in order: one
       // hand-over for the batch, not one for each event.
+      // The events, made on the main loop, go back with it and are freed there: each thread freeing
+      // what the other made had it wait on the other's allocator lock, block by block.
       if (saved.empty()) return;
-      std::vector<std::function<void()>> tell;
-      tell.reserve(saved.size());
-      for (auto* done : saved) tell.push_back(std::move(*done));
-      platform::RunLoop::main().post([tell = std::move(tell)] {
-        for (const auto& done : tell) done();
+      platform::RunLoop::main().post([spent = std::move(batch), saved = std::move(saved)] {
+        for (const auto i : saved) spent[i].done();
       });
       return;
     }
