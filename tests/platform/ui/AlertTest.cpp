@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/AlertController.h"
@@ -174,6 +176,101 @@ TEST(AlertControllerTest, ASheetsCancelButtonLiesInABoxOfItsOwn) {
     if (!c.controller) EXPECT_EQ(areas.size(), 2u) << "both boxes hide what lies under them";
     if (alert) alert->dismissViewController(false);
     if (sheet) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+  }
+}
+
+// A sheet that holds only its cancel button draws no empty box above it: the dimmed screen shows
+// there, and nothing there hides what lies under it.
+TEST(AlertControllerTest, ASheetOfCancelAloneHasNoEmptyBoxAboveIt) {
+  const double foot = Screen::main().bounds().height() - 10;
+  for (const bool controller : {true, false}) {
+    SCOPED_TRACE(controller ? "alert controller sheet" : "older action sheet");
+    auto screen = std::make_shared<ViewController>();
+    auto window = mztest::ui::showInWindow(screen);
+    std::shared_ptr<AlertController> alert;
+    std::shared_ptr<ActionSheet> sheet;
+    if (controller) {
+      alert = std::make_shared<AlertController>(std::nullopt, std::nullopt, AlertController::Style::ActionSheet);
+      alert->addAction(std::make_shared<AlertAction>("取消", AlertAction::Style::Cancel));
+      screen->presentViewController(alert, false);
+    } else {
+      sheet = std::make_shared<ActionSheet>("", "取消", std::nullopt, std::vector<std::string>{});
+      sheet->showInView(screen->view());
+    }
+    screen::Drawing drawing;
+    screen::screenPicture(*window, &drawing);
+    const double x = 40;
+    EXPECT_GT(drawing.at(Point(x, foot - 22)).red, 0.9) << "the cancel box";
+    for (const double above : {kSheetCancelGap + 4, kSheetCancelGap + 20}) {
+      EXPECT_LT(drawing.at(Point(x, foot - kAlertButtonHeight - above)).red, 0.9) << above << " points above the cancel box";
+    }
+    EXPECT_EQ(screen::alertBoxAreas(*window).size(), controller ? 0u : 1u);
+    if (alert) {
+      auto touched = window->hitTest(Point(x, foot - kAlertButtonHeight - kSheetCancelGap - 10));
+      EXPECT_EQ(touched, alert->view()) << "the dimmed cover, not a box";
+      alert->dismissViewController(false);
+    }
+    if (sheet) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+  }
+}
+
+// An alert of two buttons lays them side by side, a hairline between them, and one of three
+// stacks them; the alert controller and the older alert view draw alike.
+TEST(AlertControllerTest, TwoButtonsLieSideBySideAndThreeStack) {
+  struct Case {
+    const char* name;
+    bool controller;
+    std::vector<std::string> others;  // after 取消
+    bool sideBySide;
+  };
+  const std::vector<Case> cases = {
+      {"controller, two", true, {"确定"}, true},
+      {"older alert view, two", false, {"确定"}, true},
+      {"controller, three", true, {"拍照", "相册"}, false},
+      {"older alert view, three", false, {"拍照", "相册"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<ViewController>();
+    auto window = mztest::ui::showInWindow(screen);
+    std::shared_ptr<AlertController> alert;
+    std::shared_ptr<AlertView> older;
+    if (c.controller) {
+      alert = std::make_shared<AlertController>("提示", "确定退出吗？", AlertController::Style::Alert);
+      alert->addAction(std::make_shared<AlertAction>("取消", AlertAction::Style::Cancel));
+      for (const auto& t : c.others) alert->addAction(std::make_shared<AlertAction>(t, AlertAction::Style::Default));
+      screen->presentViewController(alert, false);
+    } else {
+      older = std::make_shared<AlertView>("提示", "确定退出吗？", "取消", c.others);
+      older->show();
+    }
+    screen::Drawing drawing;
+    screen::screenPicture(*window, &drawing);
+    auto middleOf = [&](const std::string& title) {
+      for (const auto& t : drawing.texts) {
+        if (t.text == title && !t.glyphs.empty()) return t.glyphs.front().middle;
+      }
+      ADD_FAILURE() << title << " is not drawn";
+      return Point();
+    };
+    const auto areas = screen::alertBoxAreas(*window);
+    const Rect box = c.controller ? alert->alertBox()->convertRectToWindow(alert->alertBox()->bounds()) : areas.at(0);
+    const Point cancel = middleOf("取消"), other = middleOf(c.others.front());
+    if (c.sideBySide) {
+      EXPECT_EQ(cancel.y, other.y);
+      EXPECT_LT(cancel.x, box.midX());
+      EXPECT_GT(other.x, box.midX());
+      auto picture = screen::screenPicture(*window);
+      const double s = picture->scale();
+      const auto hairline = picture->pixel(static_cast<int>((box.midX() - 0.25) * s), static_cast<int>((cancel.y + 10) * s));
+      EXPECT_LT(hairline.red, 0.9) << "the hairline between the buttons";
+      EXPECT_GT(picture->pixel(static_cast<int>((box.midX() - 20) * s), static_cast<int>((cancel.y + 10) * s)).red, 0.9);
+    } else {
+      EXPECT_GE(std::abs(cancel.y - other.y), kAlertButtonHeight) << "one above the other";
+      EXPECT_EQ(cancel.x, other.x);
+    }
+    if (alert) alert->dismissViewController(false);
+    if (older) older->dismissWithClickedButtonIndex(older->cancelButtonIndex(), false);
   }
 }
 
