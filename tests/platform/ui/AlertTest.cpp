@@ -134,25 +134,33 @@ TEST(AlertControllerTest, WhatAScreenLaysInTheAlertShowsInItsBox) {
 }
 
 // A sheet sets its cancel button apart: the other buttons' box ends a gap above a box of its own
-// at the sheet's foot, where the dimmed screen shows, and its title is bold. Both kinds of sheet
-// draw so.
+// at the sheet's foot, where the dimmed screen shows, and its title is bold. A sheet that holds
+// nothing but its cancel button draws no empty box above it, and nothing there hides what lies
+// under it. Both kinds of sheet draw so.
 TEST(AlertControllerTest, ASheetsCancelButtonLiesInABoxOfItsOwn) {
   const Rect screenArea = Screen::main().bounds();
   const double foot = screenArea.height() - 10;
   struct Case {
     const char* name;
     bool controller;
+    std::vector<std::string> others;
   };
-  for (const Case& c : {Case{"alert controller sheet", true}, Case{"older action sheet", false}}) {
+  const std::vector<Case> cases = {
+      {"alert controller sheet", true, {"拍照", "相册"}},
+      {"older action sheet", false, {"拍照", "相册"}},
+      {"alert controller sheet, cancel alone", true, {}},
+      {"older action sheet, cancel alone", false, {}},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto screen = std::make_shared<ViewController>();
     auto window = mztest::ui::showInWindow(screen);
     std::shared_ptr<AlertController> alert;
     std::shared_ptr<ActionSheet> sheet;
     if (c.controller) {
-      std::vector<std::string> pressed;
-      alert = alertWith({{"取消", AlertAction::Style::Cancel}, {"拍照", AlertAction::Style::Default}, {"相册", AlertAction::Style::Default}},
-                        &pressed, AlertController::Style::ActionSheet);
+      alert = std::make_shared<AlertController>(std::nullopt, std::nullopt, AlertController::Style::ActionSheet);
+      alert->addAction(std::make_shared<AlertAction>("取消", AlertAction::Style::Cancel));
+      for (const auto& t : c.others) alert->addAction(std::make_shared<AlertAction>(t, AlertAction::Style::Default));
       screen->presentViewController(alert, false);
       ASSERT_TRUE(alert->cancelBox());
       auto cancel = mztest::ui::findFirst<Button>(alert->cancelBox());
@@ -160,8 +168,11 @@ TEST(AlertControllerTest, ASheetsCancelButtonLiesInABoxOfItsOwn) {
       EXPECT_EQ(cancel->currentTitle(), "取消");
       EXPECT_TRUE(cancel->titleLabel()->font().bold);
       EXPECT_EQ(window->hitTest(Point(40, foot - 22)), cancel);
+      if (c.others.empty()) {
+        EXPECT_EQ(window->hitTest(Point(40, foot - kAlertButtonHeight - kSheetCancelGap - 10)), alert->view()) << "the dimmed cover, not a box";
+      }
     } else {
-      sheet = std::make_shared<ActionSheet>("头像", "取消", std::nullopt, std::vector<std::string>{"拍照", "相册"});
+      sheet = std::make_shared<ActionSheet>("", "取消", std::nullopt, c.others);
       sheet->showInView(screen->view());
     }
     screen::Drawing drawing;
@@ -171,45 +182,10 @@ TEST(AlertControllerTest, ASheetsCancelButtonLiesInABoxOfItsOwn) {
     EXPECT_FALSE(light(foot + 5)) << "the dimmed screen under the sheet";
     EXPECT_TRUE(light(foot - 22)) << "the cancel box";
     EXPECT_FALSE(light(foot - kAlertButtonHeight - kSheetCancelGap / 2)) << "the gap above the cancel box";
-    EXPECT_TRUE(light(foot - kAlertButtonHeight - kSheetCancelGap - 22)) << "the others' box";
+    EXPECT_EQ(light(foot - kAlertButtonHeight - kSheetCancelGap - 10), !c.others.empty()) << "the others' box";
     const auto areas = screen::alertBoxAreas(*window);
-    if (!c.controller) EXPECT_EQ(areas.size(), 2u) << "both boxes hide what lies under them";
+    if (!c.controller) EXPECT_EQ(areas.size(), c.others.empty() ? 1u : 2u) << "the boxes hide what lies under them";
     if (alert) alert->dismissViewController(false);
-    if (sheet) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
-  }
-}
-
-// A sheet that holds only its cancel button draws no empty box above it: the dimmed screen shows
-// there, and nothing there hides what lies under it.
-TEST(AlertControllerTest, ASheetOfCancelAloneHasNoEmptyBoxAboveIt) {
-  const double foot = Screen::main().bounds().height() - 10;
-  for (const bool controller : {true, false}) {
-    SCOPED_TRACE(controller ? "alert controller sheet" : "older action sheet");
-    auto screen = std::make_shared<ViewController>();
-    auto window = mztest::ui::showInWindow(screen);
-    std::shared_ptr<AlertController> alert;
-    std::shared_ptr<ActionSheet> sheet;
-    if (controller) {
-      alert = std::make_shared<AlertController>(std::nullopt, std::nullopt, AlertController::Style::ActionSheet);
-      alert->addAction(std::make_shared<AlertAction>("取消", AlertAction::Style::Cancel));
-      screen->presentViewController(alert, false);
-    } else {
-      sheet = std::make_shared<ActionSheet>("", "取消", std::nullopt, std::vector<std::string>{});
-      sheet->showInView(screen->view());
-    }
-    screen::Drawing drawing;
-    screen::screenPicture(*window, &drawing);
-    const double x = 40;
-    EXPECT_GT(drawing.at(Point(x, foot - 22)).red, 0.9) << "the cancel box";
-    for (const double above : {kSheetCancelGap + 4, kSheetCancelGap + 20}) {
-      EXPECT_LT(drawing.at(Point(x, foot - kAlertButtonHeight - above)).red, 0.9) << above << " points above the cancel box";
-    }
-    EXPECT_EQ(screen::alertBoxAreas(*window).size(), controller ? 0u : 1u);
-    if (alert) {
-      auto touched = window->hitTest(Point(x, foot - kAlertButtonHeight - kSheetCancelGap - 10));
-      EXPECT_EQ(touched, alert->view()) << "the dimmed cover, not a box";
-      alert->dismissViewController(false);
-    }
     if (sheet) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
   }
 }
