@@ -1,9 +1,10 @@
 #include "platform/ui/AlertController.h"
 
+#include <algorithm>
+
 #include "platform/ui/AlertBox.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {
@@ -65,42 +66,14 @@ bool AlertController::tapAction(const std::shared_ptr<AlertAction>& action) {
   return true;
 }
 
-AlertBox makeAlertBox(double width, const std::string& title, const std::string& message) {
-  AlertBox out{std::make_shared<View>(Rect(0, 0, width, 0)), 16};
-  out.view->setBackgroundColor(Color::white(0.97));
-  out.view->layer().setCornerRadius(12);
-  auto addLabel = [&](const std::string& text, const Font& font) {
-    if (text.empty()) return;
-    auto l = std::make_shared<Label>();
-    l->setText(text);
-    l->setFont(font);
-    l->setNumberOfLines(0);
-    l->setTextAlignment(TextAlignment::Center);
-    const Size s = l->sizeThatFits({width - 32, 0});
-    l->setFrame(Rect(16, out.bottom, width - 32, s.height));
-    out.view->addSubview(l);
-    out.bottom += s.height + 4;
-  };
-  addLabel(title, Font::boldSystem(17));
-  addLabel(message, Font::system(13));
-  return out;
-}
-
-SheetCancelBox makeSheetCancelBox(double width, const std::string& title) {
-  SheetCancelBox out{makeAlertBox(width, "", "").view, std::make_shared<Button>(ButtonType::System, Rect(0, 0, width, kAlertButtonHeight))};
-  out.view->setFrame(Rect(0, 0, width, kAlertButtonHeight));
-  out.button->setTitle(title);
-  out.button->titleLabel()->setFont(Font::boldSystem(out.button->titleLabel()->font().pointSize));
-  out.view->addSubview(out.button);
-  return out;
+bool AlertController::isOwnPart(const View& view) const {
+  return std::any_of(ownParts_.begin(), ownParts_.end(), [&view](const auto& p) { return p.get() == &view; });
 }
 
 void AlertController::loadView() {
   auto v = std::make_shared<View>(Screen::main().bounds());
   v->setBackgroundColor(Color::white(0, 0.4));
-  // A sheet leaves 8 points each side, as the phone's does: screens size the wheels they lay in
-  // it to the screen's width less 16.
-  box_ = makeAlertBox(style_ == Style::Alert ? 270 : Screen::main().bounds().width() - 16, "", "").view;
+  box_ = makeAlertBox(alertBoxWidth(Screen::main().bounds(), style_ == Style::ActionSheet), "", "").view;
   v->addSubview(box_);
   setView(v);
   layOutBox();
@@ -129,7 +102,6 @@ void AlertController::layOutBox() {
   // the actions there are now, under what the screen laid in it.
   for (const auto& p : ownParts_) p->removeFromSuperview();
   ownParts_.clear();
-  const Rect screen = Screen::main().bounds();
   const double w = box_->frame().width();
   const auto made = makeAlertBox(w, title_.value_or(""), message_.value_or(""));
   for (const auto& l : std::vector<std::shared_ptr<View>>(made.view->subviews())) ownParts_.push_back(l);
@@ -140,18 +112,19 @@ void AlertController::layOutBox() {
     y += 32;
   }
   y += 12;
+  const bool sheet = style_ == Style::ActionSheet;
+  const auto actions = displayedActions();
+  std::vector<std::string> titles;
+  long cancelApart = -1;
+  for (const auto& a : actions) {
+    if (sheet && a->style() == AlertAction::Style::Cancel) cancelApart = static_cast<long>(titles.size());
+    titles.push_back(a->title());
+  }
+  const auto laid = layAlertButtons(w, y, titles, sheet, cancelApart);
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  for (const auto& a : displayedActions()) {
-    const bool apart = style_ == Style::ActionSheet && a->style() == AlertAction::Style::Cancel;
-    std::shared_ptr<Button> b;
-    if (apart) {
-      auto made = makeSheetCancelBox(w, a->title());
-      cancelBox_ = made.view;
-      b = made.button;
-    } else {
-      b = std::make_shared<Button>(ButtonType::System, Rect(0, y, w, kAlertButtonHeight));
-      b->setTitle(a->title());
-    }
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    const auto& a = actions[i];
+    const auto& b = laid.buttons[i];
     if (a->style() == AlertAction::Style::Destructive) b->setTitleColor(Color::systemRed());
     b->setEnabled(a->isEnabled());
     std::weak_ptr<AlertAction> weakAction = a;
@@ -159,23 +132,18 @@ void AlertController::layOutBox() {
       auto self = std::static_pointer_cast<AlertController>(weakSelf.lock());
       if (self) self->tapAction(weakAction.lock());
     });
-    if (apart) continue;
-    ownParts_.push_back(b);
-    y += kAlertButtonHeight;
   }
+  ownParts_.insert(ownParts_.end(), laid.parts.begin(), laid.parts.end());
   for (std::size_t i = 0; i < ownParts_.size(); ++i) box_->insertSubview(ownParts_[i], i);
-  const double x = (screen.width() - w) * 0.5;
-  if (style_ == Style::Alert) {
-    box_->setFrame(Rect(x, (screen.height() - y) * 0.5, w, y));
-    return;
-  }
-  double bottom = screen.height() - 10;
+  cancelBox_ = laid.cancelBox;
+  const auto place = placeAlertBox(Screen::main().bounds(), w, laid.bottom, sheet, cancelBox_ != nullptr);
+  box_->setFrame(place.box);
+  // A sheet of a cancel button alone shows no empty box above it.
+  box_->setHidden(box_->subviews().empty());
   if (cancelBox_) {
-    cancelBox_->setFrame(Rect(x, bottom - kAlertButtonHeight, w, kAlertButtonHeight));
+    cancelBox_->setFrame(place.cancelBox);
     view()->addSubview(cancelBox_);
-    bottom -= kAlertButtonHeight + kSheetCancelGap;
   }
-  box_->setFrame(Rect(x, bottom - y, w, y));
 }
 
 }  // namespace platform

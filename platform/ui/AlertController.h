@@ -49,6 +49,9 @@ class AlertController : public ViewController {
   std::shared_ptr<View> alertBox() const { return box_; }
   // A sheet's cancel button in its box of its own below the alert box; null otherwise.
   std::shared_ptr<View> cancelBox() const { return cancelBox_; }
+  // Whether the view is one the box makes itself (its words, fields, buttons and hairline), not one
+  // a screen laid in it.
+  bool isOwnPart(const View& view) const;
 
  private:
   std::optional<std::string> title_;

@@ -13,7 +13,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
 namespace platform::screen {
@@ -32,50 +31,38 @@ struct Box {
 // A box laid out in the window: its panel (words and buttons), where it lies, and where what the
 // screen laid in it starts within it.
 struct LaidBox {
-  std::shared_ptr<View> panel;
+  std::shared_ptr<View> panel;  // null when it holds nothing
   Rect frame;
   double contentTop;
   std::shared_ptr<View> cancelPanel;  // a sheet's cancel button in its box of its own, else null
 };
 
 LaidBox layBox(const Rect& screen, const Box& box) {
-  const double w = box.sheet ? screen.width() - 20 : 270;
+  const double w = alertBoxWidth(screen, box.sheet);
   const auto made = makeAlertBox(w, box.title, box.message);
   auto panel = made.view;
   double y = made.bottom;
   // What the screen laid in it keeps its place, below the words.
   const double contentTop = y;
   double contentBottom = y;
+  bool content = false;
   for (const auto& s : box.content->subviews()) {
-    if (!s->isHidden()) contentBottom = std::max(contentBottom, contentTop + s->frame().maxY());
+    if (s->isHidden()) continue;
+    content = true;
+    contentBottom = std::max(contentBottom, contentTop + s->frame().maxY());
   }
-  y = contentBottom + 12;
-  const bool sideBySide = !box.sheet && box.buttons.size() == 2;
-  std::shared_ptr<View> cancelPanel;
-  for (std::size_t i = 0; i < box.buttons.size(); ++i) {
-    if (box.sheet && static_cast<long>(i) == box.cancel) {
-      auto made = makeSheetCancelBox(w, box.buttons[i]);
-      made.button->layoutIfNeeded();
-      cancelPanel = made.view;
-      continue;
-    }
-    const double bw = sideBySide ? w / 2 : w;
-    auto b = std::make_shared<Button>(ButtonType::System, Rect(sideBySide ? bw * static_cast<double>(i) : 0, y, bw, kAlertButtonHeight));
-    b->setTitle(box.buttons[i]);
-    b->layoutIfNeeded();
-    panel->addSubview(b);
-    if (!sideBySide || i + 1 == box.buttons.size()) y += kAlertButtonHeight;
+  const auto laid = layAlertButtons(w, contentBottom + 12, box.buttons, box.sheet, box.sheet ? box.cancel : -1);
+  for (const auto& p : laid.parts) panel->addSubview(p);
+  for (const auto& b : laid.buttons) b->layoutIfNeeded();
+  const auto place = placeAlertBox(screen, w, laid.bottom, box.sheet, laid.cancelBox != nullptr);
+  if (laid.cancelBox) laid.cancelBox->setFrame(place.cancelBox);
+  // A sheet of a cancel button alone shows no empty box above it.
+  if (panel->subviews().empty() && !content) panel = nullptr;
+  if (panel) {
+    panel->setFrame(place.box);
+    panel->layoutIfNeeded();
   }
-  const double x = (screen.width() - w) * 0.5;
-  double bottom = screen.height() - 10;
-  if (cancelPanel) {
-    cancelPanel->setFrame(Rect(x, bottom - kAlertButtonHeight, w, kAlertButtonHeight));
-    bottom -= kAlertButtonHeight + kSheetCancelGap;
-  }
-  const double top = box.sheet ? bottom - y : (screen.height() - y) * 0.5;
-  panel->setFrame(Rect(x, top, w, y));
-  panel->layoutIfNeeded();
-  return {panel, Rect(x, top, w, y), contentTop, cancelPanel};
+  return {panel, place.box, contentTop, laid.cancelBox};
 }
 
 // Oldest first, as the newest lies in front: alert views, then action sheets, as a button press
@@ -94,7 +81,7 @@ void drawBox(Canvas& canvas, const Rect& screen, const Box& box) {
   const auto laid = layBox(screen, box);
   canvas.save();
   canvas.translate(laid.frame.x(), laid.frame.y());
-  laid.panel->renderInto(canvas);
+  if (laid.panel) laid.panel->renderInto(canvas);
   if (laid.cancelPanel) {
     canvas.save();
     canvas.translate(0, laid.cancelPanel->frame().y() - laid.frame.y());
@@ -215,7 +202,7 @@ std::vector<Rect> alertBoxAreas(const Window& window) {
   std::vector<Rect> out;
   for (const auto& box : shownBoxes()) {
     const auto laid = layBox(window.bounds(), box);
-    out.push_back(laid.frame);
+    if (laid.panel) out.push_back(laid.frame);
     if (laid.cancelPanel) out.push_back(laid.cancelPanel->frame());
   }
   return out;

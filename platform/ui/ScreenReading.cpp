@@ -196,9 +196,7 @@ std::vector<std::shared_ptr<View>> alertContent(AlertController& alert) {
   }
   if (auto box = alert.alertBox()) {
     for (const auto& s : box->subviews()) {
-      if (!kindCast<Label>(s) && !kindCast<Button>(s) && !kindCast<TextField>(s)) {
-        out.push_back(s);
-      }
+      if (!alert.isOwnPart(*s) && !kindCast<Label>(s) && !kindCast<Button>(s) && !kindCast<TextField>(s)) out.push_back(s);
     }
   }
   return out;

@@ -30,10 +30,16 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier, IndexPath indexPath) {
-  if (auto cell = dequeueReusableCell(identifier)) return cell;
-  logError("table: no cell registered for identifier \"" + identifier + "\" (row [" + std::to_string(indexPath.section) +
-           ", " + std::to_string(indexPath.row) + "])");
-  return std::make_shared<TableViewCell>(CellStyle::Default, identifier);
+  auto cell = dequeueReusableCell(identifier);
+  if (!cell) {
+    logError("table: no cell registered for identifier \"" + identifier + "\" (row [" + std::to_string(indexPath.section) +
+             ", " + std::to_string(indexPath.row) + "])");
+    cell = std::make_shared<TableViewCell>(CellStyle::Default, identifier);
+  }
+  // Sized to its row and the table's width before the screen configures it, as the phone's is:
+  // what a screen lays by the cell's bounds then fits the row it is for.
+  if (valid(indexPath)) cell->setFrame(rectForRow(indexPath));
+  return cell;
 }
 
 void TableView::registerHeaderFooter(const std::string& identifier, HeaderFooterFactory factory) {

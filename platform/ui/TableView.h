@@ -57,7 +57,8 @@ class TableView : public ScrollView {
   void registerCell(const std::string& identifier, CellStyle style);
   // A pooled cell (prepared for reuse), else a new one from a registered factory, else null.
   std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
-  // Never null: an identifier nobody registered is logged and gets a default cell.
+  // Never null: an identifier nobody registered is logged and gets a default cell. The cell comes
+  // sized to the row at `indexPath` (its height, the table's width).
   std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier, IndexPath indexPath);
   void registerHeaderFooter(const std::string& identifier, HeaderFooterFactory factory);
   std::shared_ptr<View> dequeueReusableHeaderFooterView(const std::string& identifier);

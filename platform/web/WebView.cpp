@@ -1,5 +1,6 @@
 #include "platform/web/WebView.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/foundation/AppPaths.h"
@@ -11,7 +12,10 @@
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UrlEncoding.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/FontMetrics.h"
 #include "platform/net/HttpSession.h"
+#include "platform/ui/ViewController.h"
 
 namespace platform {
 
@@ -369,6 +373,45 @@ void WebView::resetEngine() {
     platform::logError("web view: page script stopped, the page's other scripts are not run: " + ran.error().describe());
     break;
   }
+}
+
+double WebView::pageTopInset() const {
+  std::shared_ptr<ViewController> screen;
+  for (const View* v = this; v && !screen; v = v->superview().get()) screen = v->viewController();
+  if (!screen || !screen->automaticallyAdjustsScrollViewInsets()) return 0;
+  const auto barsBottom = screen->barOverlap().topBarsBottom;
+  if (!barsBottom) return 0;
+  const Rect r = convertRect(bounds(), nullptr);
+  return std::clamp(*barsBottom - r.minY(), 0.0, r.height());
+}
+
+void WebView::draw(Canvas& canvas) const {
+  View::draw(canvas);
+  const std::string text = shownText();
+  if (text.empty()) return;
+  // The body's style of the application's own pages: 16 points, lines 20 high, 8 points of padding.
+  constexpr double kPadding = 8;
+  const Font font = Font::system(16);
+  const Rect b = bounds();
+  const double width = b.width() - 2 * kPadding;
+  if (width <= 0) return;
+  canvas.save();
+  canvas.clip(b);
+  double y = b.y() + pageTopInset() + kPadding;
+  for (std::size_t start = 0; start <= text.size() && y < b.maxY();) {
+    auto end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view block(text.data() + start, end - start);
+    start = end + 1;
+    if (block.find_first_not_of(" \t\r") == std::string_view::npos) {
+      y += FontMetrics::lineHeight(font);
+      continue;
+    }
+    const double height = FontMetrics::layout(block, font, width).size.height;
+    canvas.drawText(block, Rect(b.x() + kPadding, y, width, height), font, Color::black());
+    y += height;
+  }
+  canvas.restore();
 }
 
 std::shared_ptr<ScrollView> WebView::scrollView() {

@@ -112,6 +112,12 @@ class WebView : public View, public PageContent {
   void setScriptLimits(ScriptLimits limits) { scriptLimits_ = limits; }
   bool runsPageScripts() const { return runsPageScripts_; }
   std::string displayedText() const override { return shownText(); }
+  // The shown text, drawn a block a line in the page's body font from the page's top: 8 points
+  // inside the web view, below what of the bars over it the screen's scroll views are inset by.
+  void draw(Canvas& canvas) const override;
+  // Where the page's content starts in the web view: below the top bars the screen holding it
+  // lays over it, when that screen insets its scroll views under its bars.
+  double pageTopInset() const;
 
   // --- the page acting: it starts a navigation (a link, a frame, a bridge message). The delegate
   // decides; an accepted navigation is loaded. `url` may be relative to the shown page.

@@ -213,7 +213,7 @@ void MZEditProductViewController::addTitleSection() {
     if (!text) {
       text = std::make_shared<platform::TextView>(
           platform::Rect(10, 0, cell->bounds().width() - 20, cell->bounds().height() - 1));
-      text->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+      text->setAutoresizingMask(platform::View::kFlexibleWidth);
       text->setFont(platform::Font::system(16));
       text->setTag(2);
       content->addSubview(text);

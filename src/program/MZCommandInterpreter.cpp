@@ -639,6 +639,26 @@ Result<void> MZCommandInterpreter::swipe(const std::vector<std::string>& words) 
   return display::pressSwipeAction(*row, rest(words, 2));
 }
 
+namespace {
+
+// How far from its top and from its foot what lies over a list hides it, as a finger finds along
+// its middle (the navigation bar, a bar of buttons laid over its foot): a page is what shows between.
+std::pair<double, double> coveredEnds(const platform::ScrollView& list) {
+  auto window = platform::screen::shownWindowOf(list);
+  if (!window) return {0, 0};
+  const platform::Rect r = list.convertRect(list.bounds(), nullptr);
+  auto covered = [&](double y) {
+    auto hit = platform::screen::hitTestScreen(platform::screen::inKeyWindow(*window, {r.midX(), y}));
+    return hit && hit.get() != &list && !hit->isDescendantOf(list);
+  };
+  double top = 0, foot = 0;
+  while (top < r.height() / 2 && covered(r.minY() + top + 0.5)) top += 1;
+  while (foot < r.height() / 2 && covered(r.maxY() - foot - 0.5)) foot += 1;
+  return {top, foot};
+}
+
+}  // namespace
+
 Result<void> MZCommandInterpreter::scroll(const std::vector<std::string>& words) {
   static const std::vector<std::string> directions = {"up", "down", "left", "right"};
   std::string direction;
@@ -660,9 +680,11 @@ Result<void> MZCommandInterpreter::scroll(const std::vector<std::string>& words)
   // A strip that only scrolls sideways goes on to the right.
   if (direction.empty()) direction = content.height <= size.height + 1 && content.width > size.width + 1 ? "right" : "down";
   if (direction == "down" && end > 1 && words.size() == end) return drag(false, list);
-  // A page is what shows between the insets: what lay under a bar at the foot comes into view.
+  // A page is what shows between the insets and what lies over the list's ends: what lay under a
+  // bar at the foot comes into view.
   const auto inset = list->contentInset();
-  const double pageHeight = std::max(1.0, size.height - inset.top - inset.bottom);
+  const auto [overTop, overFoot] = coveredEnds(*list);
+  const double pageHeight = std::max(1.0, size.height - std::max(inset.top, overTop) - std::max(inset.bottom, overFoot));
   const double pageWidth = std::max(1.0, size.width - inset.left - inset.right);
   auto to = list->contentOffset();
   if (direction == "down") to.y += pageHeight;

@@ -227,37 +227,54 @@ TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
   EXPECT_EQ(*ran, Outcome::Quit);
 }
 
-// `more down` moves a list by what shows between its insets: a line that lay under the bar at its
-// foot comes into view, none is passed over, and the way back up shows the first again.
-TEST_F(CommandInterpreterTest, MoreDownShowsWhatLayUnderTheBottomInset) {
-  auto top = platform::screen::topViewController();
-  ASSERT_TRUE(top);
-  const platform::Rect area = top->view()->bounds();
-  auto list = std::make_shared<platform::ScrollView>(area);
-  const platform::EdgeInsets inset{64, 0, 49, 0};
-  list->setContentSize({area.width(), area.height() * 4});
-  list->setContentInset(inset);
-  list->setContentOffset({0, -inset.top});
-  const double seen = area.height() - inset.top - inset.bottom;
-  auto line = [&list](const std::string& text, double y) {
-    auto label = std::make_shared<platform::Label>(platform::Rect(15, y, 200, 20));
-    label->setText(text);
-    list->addSubview(label);
-    return label;
+// `more down` moves a list by what shows between its insets and what lies over its foot: a line
+// that lay under the bar at its foot comes into view, none is passed over, and the way back up
+// shows the first again. The bar is the list's inset, or a bar of buttons laid over the list.
+TEST_F(CommandInterpreterTest, MoreDownShowsWhatLayUnderTheBarAtTheFoot) {
+  struct Case {
+    const char* name;
+    bool barOverTheList;
   };
-  line("第一行", 0);
-  auto underBar = line("压在底栏下", seen + 10);  // in view up to the bar's top edge, under the bar
-  top->view()->addSubview(list);
-  auto inView = [&](const platform::View& v) {
-    const double from = list->contentOffset().y + inset.top, to = list->contentOffset().y + area.height() - inset.bottom;
-    return v.frame().minY() >= from && v.frame().maxY() <= to;
-  };
-  ASSERT_FALSE(inView(*underBar));
-  run({"more 第一行 down"});
-  EXPECT_EQ(list->contentOffset().y, -inset.top + seen);
-  EXPECT_TRUE(inView(*underBar)) << list->contentOffset().y;
-  run({"more 压在底栏下 up"});
-  EXPECT_EQ(list->contentOffset().y, -inset.top);
+  for (const auto& c : {Case{"an inset at the foot", false}, Case{"a bar laid over the foot", true}}) {
+    SCOPED_TRACE(c.name);
+    auto top = platform::screen::topViewController();
+    ASSERT_TRUE(top);
+    const platform::Rect area = top->view()->bounds();
+    auto list = std::make_shared<platform::ScrollView>(area);
+    constexpr double kBar = 49;
+    const platform::EdgeInsets inset{64, 0, c.barOverTheList ? 0 : kBar, 0};
+    list->setContentSize({area.width(), area.height() * 4});
+    list->setContentInset(inset);
+    list->setContentOffset({0, -inset.top});
+    const double seen = area.height() - inset.top - kBar;
+    auto line = [&list](const std::string& text, double y) {
+      auto label = std::make_shared<platform::Label>(platform::Rect(15, y, 200, 20));
+      label->setText(text);
+      list->addSubview(label);
+      return label;
+    };
+    line("第一行", 0);
+    auto underBar = line("压在底栏下", seen + 10);  // in view up to the bar's top edge, under the bar
+    top->view()->addSubview(list);
+    std::shared_ptr<platform::View> bar;
+    if (c.barOverTheList) {
+      bar = std::make_shared<platform::View>(platform::Rect(0, area.height() - kBar, area.width(), kBar));
+      bar->setBackgroundColor(platform::Color::white(0.97));
+      top->view()->addSubview(bar);
+    }
+    auto inView = [&](const platform::View& v) {
+      const double from = list->contentOffset().y + inset.top, to = list->contentOffset().y + area.height() - kBar;
+      return v.frame().minY() >= from && v.frame().maxY() <= to;
+    };
+    ASSERT_FALSE(inView(*underBar));
+    run({"more 第一行 down"});
+    EXPECT_EQ(list->contentOffset().y, -inset.top + seen);
+    EXPECT_TRUE(inView(*underBar)) << list->contentOffset().y;
+    run({"more 压在底栏下 up"});
+    EXPECT_EQ(list->contentOffset().y, -inset.top);
+    list->removeFromSuperview();
+    if (bar) bar->removeFromSuperview();
+  }
 }
 
 // `help` and the commands come from one table: every command it lists runs (it may fail for want

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/AlertController.h"
@@ -132,25 +134,33 @@ TEST(AlertControllerTest, WhatAScreenLaysInTheAlertShowsInItsBox) {
 }
 
 // A sheet sets its cancel button apart: the other buttons' box ends a gap above a box of its own
-// at the sheet's foot, where the dimmed screen shows, and its title is bold. Both kinds of sheet
-// draw so.
+// at the sheet's foot, where the dimmed screen shows, and its title is bold. A sheet that holds
+// nothing but its cancel button draws no empty box above it, and nothing there hides what lies
+// under it. Both kinds of sheet draw so.
 TEST(AlertControllerTest, ASheetsCancelButtonLiesInABoxOfItsOwn) {
   const Rect screenArea = Screen::main().bounds();
   const double foot = screenArea.height() - 10;
   struct Case {
     const char* name;
     bool controller;
+    std::vector<std::string> others;
   };
-  for (const Case& c : {Case{"alert controller sheet", true}, Case{"older action sheet", false}}) {
+  const std::vector<Case> cases = {
+      {"alert controller sheet", true, {"拍照", "相册"}},
+      {"older action sheet", false, {"拍照", "相册"}},
+      {"alert controller sheet, cancel alone", true, {}},
+      {"older action sheet, cancel alone", false, {}},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto screen = std::make_shared<ViewController>();
     auto window = mztest::ui::showInWindow(screen);
     std::shared_ptr<AlertController> alert;
     std::shared_ptr<ActionSheet> sheet;
     if (c.controller) {
-      std::vector<std::string> pressed;
-      alert = alertWith({{"取消", AlertAction::Style::Cancel}, {"拍照", AlertAction::Style::Default}, {"相册", AlertAction::Style::Default}},
-                        &pressed, AlertController::Style::ActionSheet);
+      alert = std::make_shared<AlertController>(std::nullopt, std::nullopt, AlertController::Style::ActionSheet);
+      alert->addAction(std::make_shared<AlertAction>("取消", AlertAction::Style::Cancel));
+      for (const auto& t : c.others) alert->addAction(std::make_shared<AlertAction>(t, AlertAction::Style::Default));
       screen->presentViewController(alert, false);
       ASSERT_TRUE(alert->cancelBox());
       auto cancel = mztest::ui::findFirst<Button>(alert->cancelBox());
@@ -158,8 +168,11 @@ TEST(AlertControllerTest, ASheetsCancelButtonLiesInABoxOfItsOwn) {
       EXPECT_EQ(cancel->currentTitle(), "取消");
       EXPECT_TRUE(cancel->titleLabel()->font().bold);
       EXPECT_EQ(window->hitTest(Point(40, foot - 22)), cancel);
+      if (c.others.empty()) {
+        EXPECT_EQ(window->hitTest(Point(40, foot - kAlertButtonHeight - kSheetCancelGap - 10)), alert->view()) << "the dimmed cover, not a box";
+      }
     } else {
-      sheet = std::make_shared<ActionSheet>("头像", "取消", std::nullopt, std::vector<std::string>{"拍照", "相册"});
+      sheet = std::make_shared<ActionSheet>("", "取消", std::nullopt, c.others);
       sheet->showInView(screen->view());
     }
     screen::Drawing drawing;
@@ -169,11 +182,71 @@ TEST(AlertControllerTest, ASheetsCancelButtonLiesInABoxOfItsOwn) {
     EXPECT_FALSE(light(foot + 5)) << "the dimmed screen under the sheet";
     EXPECT_TRUE(light(foot - 22)) << "the cancel box";
     EXPECT_FALSE(light(foot - kAlertButtonHeight - kSheetCancelGap / 2)) << "the gap above the cancel box";
-    EXPECT_TRUE(light(foot - kAlertButtonHeight - kSheetCancelGap - 22)) << "the others' box";
+    EXPECT_EQ(light(foot - kAlertButtonHeight - kSheetCancelGap - 10), !c.others.empty()) << "the others' box";
     const auto areas = screen::alertBoxAreas(*window);
-    if (!c.controller) EXPECT_EQ(areas.size(), 2u) << "both boxes hide what lies under them";
+    if (!c.controller) EXPECT_EQ(areas.size(), c.others.empty() ? 1u : 2u) << "the boxes hide what lies under them";
     if (alert) alert->dismissViewController(false);
     if (sheet) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+  }
+}
+
+// An alert of two buttons lays them side by side, a hairline between them, and one of three
+// stacks them; the alert controller and the older alert view draw alike.
+TEST(AlertControllerTest, TwoButtonsLieSideBySideAndThreeStack) {
+  struct Case {
+    const char* name;
+    bool controller;
+    std::vector<std::string> others;  // after 取消
+    bool sideBySide;
+  };
+  const std::vector<Case> cases = {
+      {"controller, two", true, {"确定"}, true},
+      {"older alert view, two", false, {"确定"}, true},
+      {"controller, three", true, {"拍照", "相册"}, false},
+      {"older alert view, three", false, {"拍照", "相册"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<ViewController>();
+    auto window = mztest::ui::showInWindow(screen);
+    std::shared_ptr<AlertController> alert;
+    std::shared_ptr<AlertView> older;
+    if (c.controller) {
+      alert = std::make_shared<AlertController>("提示", "确定退出吗？", AlertController::Style::Alert);
+      alert->addAction(std::make_shared<AlertAction>("取消", AlertAction::Style::Cancel));
+      for (const auto& t : c.others) alert->addAction(std::make_shared<AlertAction>(t, AlertAction::Style::Default));
+      screen->presentViewController(alert, false);
+    } else {
+      older = std::make_shared<AlertView>("提示", "确定退出吗？", "取消", c.others);
+      older->show();
+    }
+    screen::Drawing drawing;
+    screen::screenPicture(*window, &drawing);
+    auto middleOf = [&](const std::string& title) {
+      for (const auto& t : drawing.texts) {
+        if (t.text == title && !t.glyphs.empty()) return t.glyphs.front().middle;
+      }
+      ADD_FAILURE() << title << " is not drawn";
+      return Point();
+    };
+    const auto areas = screen::alertBoxAreas(*window);
+    const Rect box = c.controller ? alert->alertBox()->convertRectToWindow(alert->alertBox()->bounds()) : areas.at(0);
+    const Point cancel = middleOf("取消"), other = middleOf(c.others.front());
+    if (c.sideBySide) {
+      EXPECT_EQ(cancel.y, other.y);
+      EXPECT_LT(cancel.x, box.midX());
+      EXPECT_GT(other.x, box.midX());
+      auto picture = screen::screenPicture(*window);
+      const double s = picture->scale();
+      const auto hairline = picture->pixel(static_cast<int>((box.midX() - 0.25) * s), static_cast<int>((cancel.y + 10) * s));
+      EXPECT_LT(hairline.red, 0.9) << "the hairline between the buttons";
+      EXPECT_GT(picture->pixel(static_cast<int>((box.midX() - 20) * s), static_cast<int>((cancel.y + 10) * s)).red, 0.9);
+    } else {
+      EXPECT_GE(std::abs(cancel.y - other.y), kAlertButtonHeight) << "one above the other";
+      EXPECT_EQ(cancel.x, other.x);
+    }
+    if (alert) alert->dismissViewController(false);
+    if (older) older->dismissWithClickedButtonIndex(older->cancelButtonIndex(), false);
   }
 }
 

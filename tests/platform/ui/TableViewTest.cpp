@@ -186,6 +186,48 @@ TEST_F(TableFixture, AReloadPlacedFirstMakesOnlyTheCellsInViewThere) {
   }
 }
 
+// A cell comes from the table already sized to its row, as the phone's does, so a screen that lays
+// a view by the cell's bounds as it configures it (a field filling the row, a line at its foot,
+// without a resizing mask) fits the row, a new cell or one reused from a row of another height.
+TEST(TableCellSizeTest, ADequeuedCellHasItsRowsHeightAndTheTablesWidth) {
+  struct Filled : TableViewDataSource, TableViewDelegate {
+    std::vector<double> heights{80, 30, 60};
+    std::map<IndexPath, Rect> seen;
+    long numberOfSections(TableView&) override { return 1; }
+    long numberOfRows(TableView&, long) override { return static_cast<long>(heights.size()); }
+    std::optional<double> heightForRow(TableView&, IndexPath ip) override { return heights[static_cast<std::size_t>(ip.row)]; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+      auto cell = t.dequeueReusableCell(ip.row == 2 ? "Unknown" : "Cell", ip);
+      seen[ip] = cell->bounds();
+      auto foot = cell->viewWithTag(7);
+      if (!foot) {
+        foot = std::make_shared<View>();
+        foot->setTag(7);
+        cell->addSubview(foot);
+      }
+      foot->setFrame(Rect(0, cell->bounds().height() - 1, cell->bounds().width(), 1));
+      return cell;
+    }
+  };
+  mztest::LogCapture log;  // the unregistered identifier's default cell is logged
+  auto rows = std::make_shared<Filled>();
+  auto table = std::make_shared<TableView>(Rect(0, 0, 300, 30));
+  table->registerCell("Cell", CellStyle::Default);
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  table->reloadData();
+  table->setContentOffset({0, 80});  // the first row's cell is reused for the second
+  table->setContentOffset({0, 110});
+  const std::vector<Rect> expected = {Rect(0, 0, 300, 80), Rect(0, 0, 300, 30), Rect(0, 0, 300, 60)};
+  for (long r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(rows->seen[(IndexPath{0, r})], expected[static_cast<std::size_t>(r)]);
+  }
+  auto cell = table->cellForRow({0, 2});
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->viewWithTag(7)->frame(), Rect(0, 59, 300, 1)) << "the foot line lies at the row's foot";
+}
+
 TEST_F(TableFixture, ReloadingRowsAsksOnlyForThoseRows) {
   table->reloadData();
   rows->asked.clear();

@@ -7,6 +7,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScreenPicture.h"
+#include "platform/ui/View.h"
+#include "tests/support/ui/UIDriver.h"
 #include "tests/support/http/TestPlatformServer.h"
 
 using platform::WebView;
@@ -304,6 +309,64 @@ TEST_F(WebViewFixture, OwnPagesRunTheirScriptsAndNavigateThroughTheDelegate) {
   platform::RunLoop::main().runPending();
   EXPECT_EQ(recorder->log, std::vector<std::string>{"should callback://0/bold 5"});
   EXPECT_EQ(view->scrollView()->frame(), view->bounds());
+}
+
+}  // namespace
+
+namespace {
+
+// The shown text is drawn in the web view, a block a line in the page's body font, from the
+// page's top: below what of the navigation bar lies over the web view when its screen insets its
+// scroll views so, else 8 points inside its own top.
+TEST(WebViewPictureTest, TheShownTextIsDrawnFromThePagesTopBelowTheBar) {
+  using platform::Rect;
+  constexpr double kBarsBottom = platform::Screen::kStatusBarHeight + platform::Screen::kNavigationBarHeight;
+  struct Case {
+    const char* name;
+    double webTop;       // where the screen lays the web view in its view
+    bool adjustsInsets;  // whether the screen insets its scroll views under the bars
+    double firstLine;    // the first line's top in the window
+  };
+  const std::vector<Case> cases = {
+      {"laid under the bar", 0, true, kBarsBottom + 8},
+      {"laid under the bar, one of a view's several parts", 0, true, kBarsBottom + 8},
+      {"laid below the bar", kBarsBottom, true, kBarsBottom + 8},
+      {"under the bar, insets off", 0, false, 8},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<platform::ViewController>();
+    screen->setAutomaticallyAdjustsScrollViewInsets(c.adjustsInsets);
+    auto nav = platform::NavigationController::make(screen);
+    auto window = mztest::ui::showInWindow(nav);
+    const Rect area = screen->view()->bounds();
+    auto web = std::make_shared<WebView>(Rect(0, c.webTop, area.width(), area.height() - c.webTop));
+    if (i == 1) {
+      // Nested in a view of its own, as an editor holds its page.
+      auto holder = std::make_shared<platform::View>(area);
+      holder->addSubview(web);
+      screen->view()->addSubview(std::make_shared<platform::View>(Rect(0, 0, 10, 10)));
+      screen->view()->addSubview(holder);
+    } else {
+      screen->view()->addSubview(web);
+    }
+    web->loadHTMLString("<p>第一段</p><p>第二段</p>");
+    ASSERT_TRUE(mztest::runUntil([&] { return !web->isLoading(); }));
+    platform::screen::Drawing drawing;
+    platform::screen::screenPicture(*window, &drawing);
+    auto topOf = [&](const std::string& text) {
+      for (const auto& t : drawing.texts) {
+        if (t.owner == web.get() && t.text == text && !t.glyphs.empty()) return t.glyphs.front().box.minY();
+      }
+      ADD_FAILURE() << text << " is not drawn";
+      return 0.0;
+    };
+    const double first = topOf("第一段"), second = topOf("第二段");
+    EXPECT_GE(first, c.firstLine);
+    EXPECT_LT(first, c.firstLine + 20);
+    EXPECT_EQ(second - first, 20) << "a block a line, 20 points high";
+  }
 }
 
 }  // namespace
