@@ -85,17 +85,6 @@ json* brochureOf(GatewayCall& call, std::int64_t id) {
   return nullptr;
 }
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
-  }
-  return out;
-}
-
 std::string goodsTitle(GatewayCall& call, const std::string& id) {
   for (const auto& [shop, goods] : call.data.goods["shops"].items()) {
     for (const auto& item : goods.value("items", json::array())) {
@@ -203,15 +192,15 @@ void addBrochurePages(WebPages& pages) {
     std::string goods;
     for (const auto& g : b["goods_ids"]) {
       const std::string gid = g.is_string() ? g.get<std::string>() : g.dump();
-      goods += "<li><a href=\"/goods?id=" + escaped(gid) + "\">" + escaped(goodsTitle(call, gid)) + "</a></li>";
+      goods += "<li><a href=\"/goods?id=" + htmlEscaped(gid) + "\">" + htmlEscaped(goodsTitle(call, gid)) + "</a></li>";
     }
     return WebAnswer{"text/html; charset=utf-8",
-                     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escaped(b["title"].get<std::string>()) +
+                     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(b["title"].get<std::string>()) +
                          "</title></head><body><header class=\"style-" + std::to_string(b["background"].get<std::int64_t>()) +
-                         "\"><h1>" + escaped(b["title"].get<std::string>()) + "</h1><h2>" +
-                         escaped(b["sub_title"].get<std::string>()) + "</h2><h3>" +
-                         escaped(b["third_title"].get<std::string>()) + "</h3></header><p>" +
-                         escaped(b["show_title"].get<std::string>()) + "</p><ul>" + goods + "</ul></body></html>"};
+                         "\"><h1>" + htmlEscaped(b["title"].get<std::string>()) + "</h1><h2>" +
+                         htmlEscaped(b["sub_title"].get<std::string>()) + "</h2><h3>" +
+                         htmlEscaped(b["third_title"].get<std::string>()) + "</h3></header><p>" +
+                         htmlEscaped(b["show_title"].get<std::string>()) + "</p><ul>" + goods + "</ul></body></html>"};
   };
 }
 

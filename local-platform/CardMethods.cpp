@@ -298,18 +298,6 @@ json baseInfo(GatewayCall& call) {
   return gatewayResponse({{"fans_info", *found}});
 }
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
-  }
-  return out;
-}
-
 }  // namespace
 
 void addCardMethods(GatewayMethods& methods) {
@@ -341,8 +329,8 @@ void addCardPages(WebPages& pages) {
         if (std::to_string(wholeAt(card, "membercard_id")) == id) name = card.value("name", name);
       }
     }
-    return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escaped(name) +
-                                            "</title></head><body><p>" + escaped(name) + "</p><p>立即领取</p></body></html>"};
+    return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(name) +
+                                            "</title></head><body><p>" + htmlEscaped(name) + "</p><p>立即领取</p></body></html>"};
   };
 }
 

@@ -36,23 +36,6 @@ std::string onWebHost(const GatewayCall& call, const std::string& address) {
   return base + address;
 }
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
-  }
-  return out;
-}
-
-WebAnswer page(const std::string& title, const std::string& body) {
-  return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escaped(title) +
-                                          "</title></head><body>" + body + "</body></html>"};
-}
-
 void putU32(std::string& out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
 }
@@ -394,32 +377,32 @@ void addDashboardPages(WebPages& pages) {
   pages["/v2/mzvapp/recharge/xsmBalanceRecharge"] = [](GatewayCall& call) {
     json* shop = dashboardOf(call);
     if (shop && !enough(*shop)) {
-      return page("余额充值", "<p>店铺余额不足，部分功能已暂停使用。</p><p>充值后即可恢复。</p>"
+      return htmlPage("余额充值", "<p>店铺余额不足，部分功能已暂停使用。</p><p>充值后即可恢复。</p>"
                               "<p><a href=\"/v2/mzvapp/recharge/pay\">立即充值</a></p>");
     }
-    return page("余额充值", "<p>店铺余额充足。</p>");
+    return htmlPage("余额充值", "<p>店铺余额充足。</p>");
   };
   // Paying settles the shop's balance; the page then reports the finished recharge to the app.
   pages["/v2/mzvapp/recharge/pay"] = [](GatewayCall& call) {
     if (json* shop = dashboardOf(call)) (*shop)["balance_enough"] = true;
-    return page("充值成功", "<p>充值成功，余额已到账。</p>"
+    return htmlPage("充值成功", "<p>充值成功，余额已到账。</p>"
                             "<p><a href=\"pelorajs://doAction?action=Refresh_Payment_Success\">完成</a></p>");
   };
   // The pages the chart screens link to.
-  pages["/v2/mzvapp/dashboard/fanslist"] = [](GatewayCall&) { return page("微信粉丝", "<p>微信粉丝列表</p>"); };
-  pages["/v2/mzvapp/dashboard/MobileRegister"] = [](GatewayCall&) { return page("手机粉丝", "<p>手机注册粉丝列表</p>"); };
-  pages["/v2/mzvapp/dashboard/fansorderlist"] = [](GatewayCall&) { return page("粉丝订单", "<p>粉丝订单列表</p>"); };
-  pages["/v2/mzvapp/dashboard/messagelist"] = [](GatewayCall&) { return page("消息列表", "<p>粉丝发来的消息</p>"); };
+  pages["/v2/mzvapp/dashboard/fanslist"] = [](GatewayCall&) { return htmlPage("微信粉丝", "<p>微信粉丝列表</p>"); };
+  pages["/v2/mzvapp/dashboard/MobileRegister"] = [](GatewayCall&) { return htmlPage("手机粉丝", "<p>手机注册粉丝列表</p>"); };
+  pages["/v2/mzvapp/dashboard/fansorderlist"] = [](GatewayCall&) { return htmlPage("粉丝订单", "<p>粉丝订单列表</p>"); };
+  pages["/v2/mzvapp/dashboard/messagelist"] = [](GatewayCall&) { return htmlPage("消息列表", "<p>粉丝发来的消息</p>"); };
   pages["/v2/mzvapp/dashboard/dayflow"] = [](GatewayCall& call) {
     const std::string date = call.param("date");
     json* shop = dashboardOf(call);
     const json days = shop ? shop->value("charts", json::object()).value("daily", json::array()) : json::array();
     for (const auto& day : days) {
       if (day.value("date_time", "") != date) continue;
-      return page(date + " 流量", "<p>浏览量 " + escaped(day.value("total_pv", "0")) + "</p><p>访客数 " +
-                                      escaped(day.value("total_uv", "0")) + "</p>");
+      return htmlPage(date + " 流量", "<p>浏览量 " + htmlEscaped(day.value("total_pv", "0")) + "</p><p>访客数 " +
+                                      htmlEscaped(day.value("total_uv", "0")) + "</p>");
     }
-    return page("页面不存在", "");
+    return htmlPage("页面不存在", "");
   };
   pages["/v2/mzvapp/dashboard/goods"] = [](GatewayCall& call) {
     const std::string id = call.param("goods_id");
@@ -427,18 +410,18 @@ void addDashboardPages(WebPages& pages) {
     const json goods = shop ? shop->value("charts", json::object()).value("goods", json::object()) : json::object();
     for (const auto& [interval, lists] : goods.items()) {
       for (const auto& row : lists.value("expose", json::array())) {
-        if (std::to_string(row.value("goods_id", 0)) == id) return page(row.value("goods_name", "商品"), "<p>商品详情</p>");
+        if (std::to_string(row.value("goods_id", 0)) == id) return htmlPage(row.value("goods_name", "商品"), "<p>商品详情</p>");
       }
     }
-    return page("页面不存在", "");
+    return htmlPage("页面不存在", "");
   };
-  pages["/v2/feature/pg03code"] = [](GatewayCall&) { return page("数据说明", "<p>图表中各项数据的含义</p>"); };
-  pages["/v2/feature/pg08code"] = [](GatewayCall&) { return page("绑定微信公众号", "<p>绑定服务号或订阅号后可查看粉丝数据</p>"); };
+  pages["/v2/feature/pg03code"] = [](GatewayCall&) { return htmlPage("数据说明", "<p>图表中各项数据的含义</p>"); };
+  pages["/v2/feature/pg08code"] = [](GatewayCall&) { return htmlPage("绑定微信公众号", "<p>绑定服务号或订阅号后可查看粉丝数据</p>"); };
   pages["/v2/showcase/feature"] = [](GatewayCall& call) {
     const std::string alias = call.param("alias");
-    if (alias == "pg13code") return page("高效吸粉", "<p>学习如何高效吸粉</p>");
-    if (alias == "pg14code") return page("提升销量", "<p>学习如何提升销量</p>");
-    return page("页面不存在", "");
+    if (alias == "pg13code") return htmlPage("高效吸粉", "<p>学习如何高效吸粉</p>");
+    if (alias == "pg14code") return htmlPage("提升销量", "<p>学习如何提升销量</p>");
+    return htmlPage("页面不存在", "");
   };
   // Every colour the data names: a page ending in "/" serves its whole folder.
   pages["/pictures/"] = picture;

@@ -93,6 +93,23 @@ GatewayMethods allGatewayMethods() {
   return methods;
 }
 
+std::string htmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+WebAnswer htmlPage(const std::string& title, const std::string& body) {
+  return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(title) +
+                                          "</title></head><body>" + body + "</body></html>"};
+}
+
 WebPages allWebPages() {
   WebPages pages;
   addOutletPages(pages);
@@ -102,6 +119,7 @@ WebPages allWebPages() {
   addCardPages(pages);
   addVerifyPages(pages);
   addBrochurePages(pages);
+  addGoodsPages(pages);
   return pages;
 }
 

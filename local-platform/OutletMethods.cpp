@@ -101,18 +101,6 @@ std::variant<json, std::string> outletFrom(const GatewayCall& call) {
               {"lat", call.param("lat")}};
 }
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
-  }
-  return out;
-}
-
 std::string percentEncoded(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
@@ -212,13 +200,13 @@ void addOutletPages(WebPages& pages) {
     const auto& request = call.request;
     const auto& data = call.data;
     std::string body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>选择网点位置</title></head><body>";
-    body += "<p>" + escaped(request.param("type") == "edit" ? "重新选择网点位置" : "选择新网点的位置") + "</p><ul>";
+    body += "<p>" + htmlEscaped(request.param("type") == "edit" ? "重新选择网点位置" : "选择新网点的位置") + "</p><ul>";
     for (const auto& place : data.outlets.value("places", json::array())) {
       std::string link = "pelorajs://putData?datatype=store_address";
       for (const char* key : {"address", "district", "city", "province", "lat", "lng", "areacode"}) {
         link += std::string("&") + key + "=" + percentEncoded(place.value(key, std::string()));
       }
-      body += "<li><a href=\"" + escaped(link) + "\">" + escaped(place.value("district", std::string()) + " " +
+      body += "<li><a href=\"" + htmlEscaped(link) + "\">" + htmlEscaped(place.value("district", std::string()) + " " +
                                                                   place.value("address", std::string())) +
               "</a></li>";
     }

@@ -44,23 +44,6 @@ json* codeOf(GatewayCall& call, const std::string& code) {
   return nullptr;
 }
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
-  }
-  return out;
-}
-
-WebAnswer page(const std::string& title, const std::string& body) {
-  return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escaped(title) +
-                                          "</title></head><body>" + body + "</body></html>"};
-}
-
 bool used(const json& entry) { return at(entry, "used").is_boolean() && entry["used"].get<bool>(); }
 
 }  // namespace
@@ -94,22 +77,22 @@ void addVerifyMethods(GatewayMethods& methods) {
 void addVerifyPages(WebPages& pages) {
   pages[kVerifyPage] = [](GatewayCall& call) {
     const json* entry = codeOf(call, call.param("code"));
-    if (!entry) return page("验证卡券", "<p>没有这个验证码。</p>");
-    return page("验证卡券", "<p>" + escaped(textAt(*entry, "title")) + "</p><p>验证码 " + escaped(textAt(*entry, "code")) +
+    if (!entry) return htmlPage("验证卡券", "<p>没有这个验证码。</p>");
+    return htmlPage("验证卡券", "<p>" + htmlEscaped(textAt(*entry, "title")) + "</p><p>验证码 " + htmlEscaped(textAt(*entry, "code")) +
                                "</p><p>" + (used(*entry) ? "已使用" : "未使用") +
                                "</p><p><a href=\"pelorajs://doAction?action=QRCode_consume_confirm\">确认使用</a></p>");
   };
   pages[kRecordsPage] = [](GatewayCall& call) {
     const auto& records = at(at(call.data.verify, "records"), std::to_string(call.shopId()).c_str());
-    if (!records.is_array() || records.empty()) return page("验证记录", "<p>还没有验证记录。</p>");
+    if (!records.is_array() || records.empty()) return htmlPage("验证记录", "<p>还没有验证记录。</p>");
     std::string body = "<ul>";
     for (const auto& record : records) {
-      body += "<li>" + escaped(textAt(record, "title")) + " " + escaped(textAt(record, "code")) + " 已验证</li>";
+      body += "<li>" + htmlEscaped(textAt(record, "title")) + " " + htmlEscaped(textAt(record, "code")) + " 已验证</li>";
     }
-    return page("验证记录", body + "</ul>");
+    return htmlPage("验证记录", body + "</ul>");
   };
   pages[kTradePage] = [](GatewayCall& call) {
-    return page("订单详情", "<p>订单号 " + escaped(call.param("tid")) + "</p>");
+    return htmlPage("订单详情", "<p>订单号 " + htmlEscaped(call.param("tid")) + "</p>");
   };
 }
 
