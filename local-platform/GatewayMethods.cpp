@@ -93,6 +93,23 @@ GatewayMethods allGatewayMethods() {
   return methods;
 }
 
+std::string htmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+WebAnswer htmlPage(const std::string& title, const std::string& body) {
+  return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(title) +
+                                          "</title></head><body>" + body + "</body></html>"};
+}
+
 WebPages allWebPages() {
   WebPages pages;
   addOutletPages(pages);
@@ -103,6 +120,7 @@ WebPages allWebPages() {
   addVerifyPages(pages);
   addBrochurePages(pages);
   addTradePages(pages);
+  addGoodsPages(pages);
   return pages;
 }
 
@@ -124,23 +142,6 @@ std::string gatewaySignature(const std::multimap<std::string, std::string>& para
   }
   text += secret;
   return platform::md5Hex(text);
-}
-
-std::string htmlEscaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
-  }
-  return out;
-}
-
-WebAnswer htmlPage(const std::string& title, const std::string& body) {
-  return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(title) +
-                                          "</title></head><body>" + body + "</body></html>"};
 }
 
 }  // namespace localplatform

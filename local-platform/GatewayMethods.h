@@ -81,6 +81,10 @@ struct WebAnswer {
   std::string contentType;
   std::string body;
 };
+// Text put into a page's HTML, its markup characters written as entities.
+std::string htmlEscaped(const std::string& text);
+// A page of the mobile web host: its title (escaped here) and its body's HTML.
+WebAnswer htmlPage(const std::string& title, const std::string& body);
 using WebPage = std::function<WebAnswer(GatewayCall&)>;
 using WebPages = std::map<std::string, WebPage, std::less<>>;
 void addDashboardPages(WebPages& pages);
@@ -90,9 +94,6 @@ void addFinanceChatMethods(ChatMethods& methods);
 void addFinancePages(WebPages& pages);
 void addShopPages(WebPages& pages);
 WebPages allWebPages();
-// Text put into a page's HTML as text, and a whole page of a title and a body.
-std::string htmlEscaped(const std::string& text);
-WebAnswer htmlPage(const std::string& title, const std::string& body);
 // The trade detail page: the trade's facts and the actions of its state, as bridge links.
 void addTradePages(WebPages& pages);
 
@@ -104,6 +105,8 @@ void addVerifyMethods(GatewayMethods& methods);
 void addVerifyPages(WebPages& pages);
 void addBrochureMethods(GatewayMethods& methods);
 void addBrochurePages(WebPages& pages);
+// A goods item's page on the shop's mobile site (the page its "detail_url" names).
+void addGoodsPages(WebPages& pages);
 
 // User levels (free member cards: after addCardMethods and addGoodsMethods, whose card add and level
 // list they extend), setting a customer's level, and a customer's points and their history.

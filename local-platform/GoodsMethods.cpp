@@ -703,6 +703,20 @@ void addGoodsSample(SampleData& data, std::size_t count) {
   }
 }
 
+void addGoodsPages(WebPages& pages) {
+  // What a buyer sees of the item: its title (the page's title too), its price and its description.
+  pages["/v2/showcase/goods"] = [](GatewayCall& call) -> WebAnswer {
+    const auto id = call.number("num_iid");
+    for (const auto& item : itemsOf(call)) {
+      if (!id || wholeAt(item, "num_iid") != *id) continue;
+      const std::string title = textAt(item, "title");
+      return htmlPage(title, "<h1>" + htmlEscaped(title) + "</h1><p>￥" + htmlEscaped(textAt(item, "price")) + "</p>" +
+                                 textAt(item, "desc"));
+    }
+    return htmlPage("商品不存在", "");
+  };
+}
+
 void addGoodsMethods(GatewayMethods& methods) {
   methods["mzv.items.onsale/1.0.0/get"] = [](GatewayCall& call) { return itemPage(call, State::OnSale); };
   // The on-sale goods a full-cut activity may take, each marked 2 when another activity holds it.

@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 
 namespace platform::screen {
 namespace {
@@ -26,6 +27,7 @@ struct Box {
   std::vector<std::string> buttons;
   bool sheet;
   long cancel = -1;  // a sheet's cancel button, which lies apart
+  std::vector<std::shared_ptr<TextField>> fields;  // an alert view's text fields, under its words
 };
 
 // A box laid out in the window: its panel (words and buttons), where it lies, and where what the
@@ -35,17 +37,27 @@ struct LaidBox {
   Rect frame;
   double contentTop;
   std::shared_ptr<View> cancelPanel;  // a sheet's cancel button in its box of its own, else null
+  std::vector<Rect> fieldFrames;      // where each text field lies within the box
 };
+
+constexpr double kFieldGap = 8;
 
 LaidBox layBox(const Rect& screen, const Box& box) {
   const double w = alertBoxWidth(screen, box.sheet);
   const auto made = makeAlertBox(w, box.title, box.message);
   auto panel = made.view;
   double y = made.bottom;
+  // The text fields, one under another below the words, across the box less its margins.
+  std::vector<Rect> fieldFrames;
+  for (const auto& f : box.fields) {
+    const double fw = std::min(f->bounds().width(), w - 30);
+    fieldFrames.push_back(Rect((w - fw) * 0.5, y, fw, f->bounds().height()));
+    y += f->bounds().height() + kFieldGap;
+  }
   // What the screen laid in it keeps its place, below the words.
   const double contentTop = y;
   double contentBottom = y;
-  bool content = false;
+  bool content = !box.fields.empty();
   for (const auto& s : box.content->subviews()) {
     if (s->isHidden()) continue;
     content = true;
@@ -62,14 +74,17 @@ LaidBox layBox(const Rect& screen, const Box& box) {
     panel->setFrame(place.box);
     panel->layoutIfNeeded();
   }
-  return {panel, place.box, contentTop, laid.cancelBox};
+  return {panel, place.box, contentTop, laid.cancelBox, std::move(fieldFrames)};
 }
 
 // Oldest first, as the newest lies in front: alert views, then action sheets, as a button press
 // finds the one in front.
 std::vector<Box> shownBoxes() {
   std::vector<Box> boxes;
-  for (const auto& a : AlertView::visibleAlertViews()) boxes.push_back({a->title(), a->message(), a.get(), a->buttonTitles(), false});
+  for (const auto& a : AlertView::visibleAlertViews()) {
+    boxes.push_back({a->title(), a->message(), a.get(), a->buttonTitles(), false});
+    for (long i = 0; auto f = a->textFieldAtIndex(i); ++i) boxes.back().fields.push_back(f);
+  }
   for (const auto& s : ActionSheet::visibleActionSheets()) {
     boxes.push_back({s->title(), "", s.get(), s->buttonTitles(), true, s->cancelButtonIndex()});
   }
@@ -86,6 +101,16 @@ void drawBox(Canvas& canvas, const Rect& screen, const Box& box) {
     canvas.save();
     canvas.translate(0, laid.cancelPanel->frame().y() - laid.frame.y());
     laid.cancelPanel->renderInto(canvas);
+    canvas.restore();
+  }
+  // Each field as the system draws one in an alert: a white box with a thin grey border, its words in it.
+  for (std::size_t i = 0; i < box.fields.size(); ++i) {
+    const Rect& at = laid.fieldFrames[i];
+    canvas.fillRect(at, Color::whiteColor());
+    canvas.strokeRoundedRect(at, 0, 0.5, Color::rgb255(199, 199, 204));
+    canvas.save();
+    canvas.translate(at.x() - box.fields[i]->bounds().x(), at.y() - box.fields[i]->bounds().y());
+    box.fields[i]->renderInto(canvas);
     canvas.restore();
   }
   canvas.translate(0, laid.contentTop);

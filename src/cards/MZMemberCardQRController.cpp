@@ -11,6 +11,8 @@
 void MZMemberCardQRController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   setTitle(kTitle);
+  // The logo heads the screen: it lies below the navigation bar, never under it.
+  setExtendsUnderTopBars(false);
   view()->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
   const double width = view()->bounds().width();
   shopLogoImageView = std::make_shared<platform::ImageView>(platform::Rect(width / 2 - 30, 30, 60, 60));

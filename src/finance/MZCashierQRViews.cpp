@@ -98,6 +98,8 @@ void MZQrcodePrintPreviewViewController::registerScreens() {
 void MZQrcodePrintPreviewViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   setTitle("收款二维码");
+  // The sheet heads the screen below the navigation bar: none of it lies under the bar.
+  setExtendsUnderTopBars(false);
   auto root = view();
   root->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
   const auto b = root->bounds();

@@ -18,6 +18,8 @@ std::shared_ptr<MZProductFreightCell> MZProductFreightCell::make() {
   cell->detailLable->setText("10");
   cell->selectBackgroundBtn = std::make_shared<platform::Button>();
   cell->selectBackgroundBtn->setImage(MZGoodsLook::picture("red_check_mark"), platform::kStateSelected);
+  // The mark shows only on the entry in force: the reader names it so, not by its picture.
+  platform::accessibility::setLabel(*cell->selectBackgroundBtn, "已选");
   cell->accessoryBtn = std::make_shared<platform::Button>();
   cell->accessoryBtn->titleLabel()->setFont(platform::Font::system(14));
   platform::accessibility::setLabel(*cell->accessoryBtn, "详情");

@@ -13,6 +13,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 namespace {
@@ -32,6 +33,12 @@ class PickerScreen : public platform::ViewController {
   void showCamera() {
     auto bar = topBar();
     bar->addSubview(barButton(PLVelmarImagePicker::kCancelTitle, true, [] { platform::CameraSource::shared()->cancel(); }));
+    // What the camera sees, between the bar and the shutter, as the phone's viewfinder shows it.
+    auto finder = std::make_shared<platform::ImageView>(platform::Rect(0, 64, view()->bounds().size.width, 360));
+    finder->setBackgroundColor(platform::Color::black());
+    finder->setContentMode(platform::ContentMode::ScaleAspectFit);
+    finder->setImage(std::make_shared<platform::Image>(platform::CameraSource::shared()->scene()));
+    view()->addSubview(finder);
     auto shutter = std::make_shared<platform::Button>(platform::ButtonType::System, platform::Rect(110, 440, 100, 44));
     shutter->setTitle(std::string(kShutterTitle));
     shutter->addAction(platform::kTouchUpInside, [](platform::Control&) { platform::CameraSource::shared()->pressShutter(); });

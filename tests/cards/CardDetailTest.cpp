@@ -10,6 +10,7 @@
 #include "cards/MZMemberCardChanges.h"
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardQRController.h"
+#include "platform/ui/Screen.h"
 #include "cards/MZMemberCardService.h"
 #include "chat/screens/MZSendChooseUserViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -245,6 +246,19 @@ TEST_F(CardDetail, HoldersOpenOnlyWhenThereAreAny) {
   EXPECT_EQ(holders->title(), "会员人数");
   EXPECT_EQ(holders->memberId, 5);
   EXPECT_EQ(holders->type, 0);
+}
+
+// The shop's logo, the card's name and the code lie below the navigation bar, one under another.
+TEST_F(CardDetail, TheQRScreenShowsTheLogoWholeBelowTheBar) {
+  open(timedCard(6));
+  tapRow("会员卡二维码");
+  auto qr = std::dynamic_pointer_cast<MZMemberCardQRController>(top());
+  ASSERT_TRUE(qr);
+  const double bar = ui::windowBottom(*nav->navigationBar());
+  EXPECT_GE(ui::windowTop(*qr->shopLogoImageView), bar);
+  EXPECT_GE(ui::windowTop(*qr->cardNameLabel), ui::windowBottom(*qr->shopLogoImageView));
+  EXPECT_GE(ui::windowTop(*qr->qrImageView), ui::windowBottom(*qr->cardNameLabel));
+  EXPECT_LE(ui::windowBottom(*qr->savePhotoButton), platform::Screen::main().bounds().height());
 }
 
 TEST_F(CardDetail, TheQRCodeReadsBackAsTheTakePageAndIsSaved) {

@@ -218,6 +218,21 @@ TEST_F(CashierViewsTest, ThePrintPreviewDrawsTheSheetSavesItAndOffersTheStickerW
   preview->fullScreen()->pHiddenThisView();
 }
 
+// The whole sheet shows below the navigation bar, and the save button and the sticker link under
+// it stay on the screen.
+TEST_F(CashierViewsTest, ThePrintPreviewShowsTheWholeSheetBelowTheBar) {
+  const std::string bottom = "/gw/oauthentry/" + std::string(MZCashierService::kBottomNotice.path);
+  http->on("POST", bottom).json({{"response", {{"title", "申请收款码贴纸"}, {"url", "http://127.0.0.1:9/sticker"}, {"is_show", 1}}}});
+  auto preview = std::make_shared<MZQrcodePrintPreviewViewController>();
+  preview->setQrcodeUrl("http://127.0.0.1:9/pay/fixed");
+  push(preview);
+  settle();
+  EXPECT_GE(mztest::ui::windowTop(*preview->imageView()), mztest::ui::windowBottom(*nav->navigationBar()));
+  EXPECT_GE(mztest::ui::windowTop(*preview->saveToPhoto()), mztest::ui::windowBottom(*preview->imageView()));
+  ASSERT_FALSE(preview->applyForPeLoraSticker()->isHidden());
+  EXPECT_LE(mztest::ui::windowBottom(*preview->applyForPeLoraSticker()), platform::Screen::main().bounds().height());
+}
+
 TEST_F(CashierViewsTest, WithoutASheetOrANoticeThePreviewSavesNothingAndHidesTheSticker) {
   const std::string bottom = "/gw/oauthentry/" + std::string(MZCashierService::kBottomNotice.path);
   http->on("POST", bottom).fail(-1009, "offline");

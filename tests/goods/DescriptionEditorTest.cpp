@@ -67,6 +67,26 @@ TEST_F(DescriptionEditor, ThePageShowsTheDescriptionAndWhatIsTyped) {
   EXPECT_NE(typed.find("产地：杭州清香"), std::string::npos) << typed;
 }
 
+// The bar over the keyboard holds picture buttons: a person hears what each does, never a file name.
+TEST_F(DescriptionEditor, TheKeyboardBarNamesItsPictureButtonsByWhatTheyDo) {
+  open("");
+  ASSERT_TRUE(keyboardUp());
+  const auto text = platform::screen::ScreenText::capture().text();
+  for (const char* name : {"(button 加粗)", "(button 文字颜色)", "(button 插入图片)", "(button 收起键盘)"}) {
+    EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+  }
+  EXPECT_EQ(text.find("icon_tab"), std::string::npos) << text;
+
+  // The text colour's dots go by their colours.
+  auto tool = std::static_pointer_cast<platform::Button>(screen->editor()->toolbarItems().at(1)->customView());
+  ASSERT_TRUE(ui::tap(*tool));
+  const auto dots = platform::screen::ScreenText::capture().text();
+  for (const char* name : {"(view #2d2d2d)", "(view #db2828)", "(view #26a5ec)", "(view #1cb72e)", "(view #c73278)",
+                           "(view #fca82a)"}) {
+    EXPECT_NE(dots.find(name), std::string::npos) << name << "\n" << dots;
+  }
+}
+
 TEST_F(DescriptionEditor, OnlyAnEmptyDescriptionOpensTheKeyboardAndOnlyOnce) {
   struct Case {
     const char* html;

@@ -10,6 +10,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenPicture.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -92,6 +93,26 @@ TEST_F(PickerTest, APhotoArrivesUprightAfterTheCameraClosesAndACancelGivesNothin
   ui::advance(ViewController::kTransitionDuration);
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_FALSE(answers[1]);
+}
+
+// The camera's screen shows what the camera sees above its shutter, and a new scene once the
+// camera looks at another one.
+TEST_F(PickerTest, TheCameraScreenShowsWhatTheCameraSees) {
+  auto camera = platform::CameraSource::shared();
+  for (const Color seen : {Color::rgb255(200, 30, 30), Color::rgb255(30, 30, 200)}) {
+    camera->setScene(Image(640, 480, 1, seen));
+    auto picker = PLVelmarImagePicker::initWithViewController(presenter);
+    picker->setCameraCompletionBlock([](std::shared_ptr<Image>) {});
+    picker->showCamera();
+    ui::advance(ViewController::kTransitionDuration);
+    platform::screen::Drawing drawing;
+    platform::screen::screenPicture(*presenter->view()->window(), &drawing);
+    const Color middle = drawing.at(platform::Point(160, 244));
+    EXPECT_NEAR(middle.red, seen.red, 0.02);
+    EXPECT_NEAR(middle.blue, seen.blue, 0.02);
+    EXPECT_TRUE(ui::tapButton("取消"));
+    ui::advance(ViewController::kTransitionDuration);
+  }
 }
 
 TEST_F(PickerTest, AlbumPicksWithinTheLimitAndAFailureClosesWithoutAnswer) {

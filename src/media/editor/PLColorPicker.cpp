@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "media/editor/PLRichTextEditor.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -73,6 +75,8 @@ std::shared_ptr<platform::View> PLColorPicker::newColorItemWithColorAtIndex(std:
   dot->layer().setCornerRadius(kDot / 2);
   dot->setClipsToBounds(true);
   dot->setTag(tagByIndex(index));
+  // A dot shows no words: the reader names it by its colour, as the page is told it.
+  platform::accessibility::setLabel(*dot, PLRichTextEditor::hexStringFromColor(colors_[static_cast<std::size_t>(index)]));
   auto tap = std::make_shared<platform::TapGestureRecognizer>();
   std::weak_ptr<PLColorPicker> weak = std::static_pointer_cast<PLColorPicker>(shared_from_this());
   std::weak_ptr<platform::View> weakDot = dot;

@@ -12,6 +12,7 @@
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UrlEncoding.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -40,13 +41,14 @@ struct StandardItem {
   const char* label;
   const char* icon;
   const char* activeIcon;
+  const char* spoken;  // what the phone's reader says for the picture button
 };
 
 constexpr StandardItem kStandardItems[] = {
     {PLRichTextEditor::kBoldItem, "bold", "BrummelEditor.bundle/icon_tab_font.png",
-     "BrummelEditor.bundle/icon_tab_font_choose.png"},
-    {PLRichTextEditor::kTextColorItem, "textColor", "BrummelEditor.bundle/icon_tab_palette.png", nullptr},
-    {PLRichTextEditor::kInsertImageItem, "image", "BrummelEditor.bundle/icon_tab_pic.png", nullptr},
+     "BrummelEditor.bundle/icon_tab_font_choose.png", "加粗"},
+    {PLRichTextEditor::kTextColorItem, "textColor", "BrummelEditor.bundle/icon_tab_palette.png", nullptr, "文字颜色"},
+    {PLRichTextEditor::kInsertImageItem, "image", "BrummelEditor.bundle/icon_tab_pic.png", nullptr, "插入图片"},
 };
 
 // The page holds the keyboard while it has the caret, as a text input would.
@@ -529,6 +531,7 @@ std::vector<std::shared_ptr<PLBrummelBarButtonItem>> PLRichTextEditor::itemsForT
     if (!standard) continue;
     auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, Rect(0, 0, kItemSide, kItemSide));
     button->setImage(icon(standard->icon));
+    platform::accessibility::setLabel(*button, standard->spoken);
     const std::string id = identifier;
     std::weak_ptr<platform::Button> weakButton = button;
     button->addAction(platform::kTouchUpInside, [weak, id, weakButton](platform::Control&) {
@@ -576,6 +579,7 @@ void PLRichTextEditor::initKeyboardToolbar() {
     auto bar = std::make_shared<platform::View>(Rect(-7, -1, kKeyboardArea, kBarHeight));
     auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, Rect(0, 0, kItemSide, 30));
     button->setImage(icon(kKeyboardIcon));
+    platform::accessibility::setLabel(*button, "收起键盘");
     auto weak = weakSelf();
     button->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
       if (auto self = weak.lock()) self->dismissKeyboard();

@@ -282,6 +282,35 @@ class GuardedAlert : public AlertView, public AlertViewDelegate {
 
 }  // namespace
 
+// An alert that asks for words draws its field in its box, under its words and above its buttons,
+// with what the field holds in it.
+TEST(AlertViewTest, ATextFieldIsDrawnInTheBox) {
+  auto screen = std::make_shared<ViewController>();
+  auto window = mztest::ui::showInWindow(screen);
+  auto alert = std::make_shared<AlertView>("修改分组名称", "请输入新的分组名称", "取消", std::vector<std::string>{"确定"});
+  alert->setAlertViewStyle(AlertView::Style::PlainTextInput);
+  alert->textFieldAtIndex(0)->setText("茶具");
+  alert->show();
+  screen::Drawing drawing;
+  screen::screenPicture(*window, &drawing);
+  const auto boxes = screen::alertBoxAreas(*window);
+  ASSERT_EQ(boxes.size(), 1u);
+  auto middleOf = [&](const std::string& words) -> std::optional<Point> {
+    for (const auto& t : drawing.texts) {
+      if (t.text == words && !t.glyphs.empty()) return t.glyphs.front().middle;
+    }
+    return std::nullopt;
+  };
+  const auto field = middleOf("茶具");
+  const auto message = middleOf("请输入新的分组名称");
+  const auto button = middleOf("确定");
+  ASSERT_TRUE(field && message && button);
+  EXPECT_TRUE(boxes[0].contains(*field));
+  EXPECT_GT(field->y, message->y);
+  EXPECT_LT(field->y, button->y);
+  alert->dismissWithClickedButtonIndex(0, false);
+}
+
 TEST(AlertViewTest, IndicesDelegateAndAVetoedDismissal) {
   auto alert = std::make_shared<GuardedAlert>("", "输入金额", "取消", std::vector<std::string>{"确定"});
   alert->setDelegate(std::static_pointer_cast<AlertViewDelegate>(alert));

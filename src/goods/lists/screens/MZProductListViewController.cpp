@@ -615,6 +615,12 @@ bool MZProductListViewController::searchBarShouldBeginEditing(platform::SearchBa
   return true;
 }
 
+// Typing asks nothing; a field emptied takes the last results away, so the lists show again until
+// the next search.
+void MZProductListViewController::searchBarTextDidChange(platform::SearchBar&, const std::string& text) {
+  if (text.empty() && searchController_->isViewLoaded()) searchController_->view()->setHidden(true);
+}
+
 void MZProductListViewController::searchBarSearchButtonClicked(platform::SearchBar& bar) {
   const std::string text = bar.text();
   const auto first = text.find_first_not_of(" \t");

@@ -114,6 +114,7 @@ class MZProductListViewController : public platform::ViewController,
 
   // SearchBarDelegate
   bool searchBarShouldBeginEditing(platform::SearchBar& bar) override;
+  void searchBarTextDidChange(platform::SearchBar& bar, const std::string& text) override;
   void searchBarSearchButtonClicked(platform::SearchBar& bar) override;
   void searchBarCancelButtonClicked(platform::SearchBar& bar) override;
 

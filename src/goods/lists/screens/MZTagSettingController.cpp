@@ -37,13 +37,16 @@ void MZTagSettingController::loadView() {
   ViewController::loadView();
   const auto bounds = platform::Screen::main().bounds();
   view()->setFrame(bounds);
-  groupsTableView_ = std::make_shared<platform::TableView>(platform::Rect(0, 0, bounds.width(), bounds.height() - 64 - 60));
+  // The confirm bar lies at the screen's foot, however tall the navigation leaves the screen.
+  groupsTableView_ = std::make_shared<platform::TableView>(platform::Rect(0, 0, bounds.width(), bounds.height() - 60));
+  groupsTableView_->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   groupsTableView_->registerCell(kCell, platform::CellStyle::Subtitle);
   groupsTableView_->setTableFooterView(std::make_shared<platform::View>());
   groupsTableView_->setSeparatorInset({0, 0, 0, 0});
   groupsTableView_->setLayoutMargins({0, 0, 0, 0});
   view()->addSubview(groupsTableView_);
-  auto bar = std::make_shared<platform::View>(platform::Rect(0, bounds.height() - 64 - 60, bounds.width(), 60));
+  auto bar = std::make_shared<platform::View>(platform::Rect(0, bounds.height() - 60, bounds.width(), 60));
+  bar->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleTopMargin);
   bar->layer().setBorderWidth(0.5);
   bar->layer().setBorderColor(MZColorManager::getColorFromColorString("#D0D4D6"));
   confirmBtn_ = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 10, bounds.width() - 30, 40));

@@ -577,6 +577,33 @@ TEST_F(GoodsManagement, ASearchIsLeftByItsCancelButton) {
   EXPECT_EQ(screen->searchController()->view()->superview(), nullptr);
 }
 
+// Emptying the field takes the results away: the lists under them show again, and the next search
+// brings its own results.
+TEST_F(GoodsManagement, EmptyingTheSearchFieldShowsTheListsAgain) {
+  http->on("POST", onSale()).json(goodsPage(1, 2, [](json& item) { item["title"] = "明前龙井"; }));
+  http->on("POST", search()).json(goodsPage(100, 2, [](json& item) { item["title"] = "青瓷茶杯"; }));
+  open();
+  auto field = screen->searchBar()->textField();
+  ASSERT_TRUE(ui::type(*field, "杯"));
+  ASSERT_TRUE(ui::pressReturn(*field));
+  mztest::settle();
+  auto shown = platform::screen::ScreenText::capture().text();
+  ASSERT_NE(shown.find("青瓷茶杯"), std::string::npos) << shown;
+  ASSERT_EQ(shown.find("明前龙井"), std::string::npos) << shown;
+
+  ASSERT_TRUE(ui::eraseText(*field));
+  mztest::settle();
+  shown = platform::screen::ScreenText::capture().text();
+  EXPECT_EQ(shown.find("青瓷茶杯"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("明前龙井"), std::string::npos) << shown;
+
+  ASSERT_TRUE(ui::type(*field, "杯"));
+  ASSERT_TRUE(ui::pressReturn(*field));
+  mztest::settle();
+  shown = platform::screen::ScreenText::capture().text();
+  EXPECT_NE(shown.find("青瓷茶杯"), std::string::npos) << shown;
+}
+
 TEST_F(GoodsManagement, DeletingASearchResultTakesItOutOfTheOnSaleCacheToo) {
   http->on("POST", onSale()).json(goodsPage(1, 3));
   http->on("POST", search()).json(goodsPage(2, 2));

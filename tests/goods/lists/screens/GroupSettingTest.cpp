@@ -8,6 +8,8 @@
 #include "platform/foundation/Observable.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScreenText.h"
+#include "platform/ui/Screen.h"
 #include "tests/goods/lists/screens/GoodsScreensTestSupport.h"
 #include "tests/support/ui/UIDriver.h"
 
@@ -70,6 +72,25 @@ class GroupSetting : public goodstest::GoodsScreenTest {
   std::shared_ptr<platform::Window> window;
   std::vector<std::vector<std::int64_t>> finished;
 };
+
+// Opened either way, the confirm bar lies at the screen's foot with no blank band under it, and
+// the last group's row shows above it.
+TEST_F(GroupSetting, TheConfirmBarLiesAtTheScreensFootEitherWay) {
+  http->on("GET", tags()).json(goodstest::tagsReply({group(10, "鞋"), group(12, "帽")}));
+  const double foot = platform::Screen::main().bounds().height();
+  for (const bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "batch" : "one item");
+    auto screen = batch ? openBatch({7}) : openModal([](MZTagSettingController& s) { s.productTagType = 1; });
+    auto button = screen->confirmBtn();
+    EXPECT_NEAR(ui::windowBottom(*button->superview()), foot, 0.5);
+    EXPECT_NEAR(ui::windowBottom(*button), foot - 10, 0.5);
+    auto lastRow = screen->groupsTableView()->cellForRow(IndexPath::forRow(1, 0));
+    ASSERT_TRUE(lastRow);
+    EXPECT_LE(ui::windowBottom(*lastRow), ui::windowTop(*button->superview()));
+    const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+    for (const auto& warning : shown.warnings) ADD_FAILURE() << warning << "\n" << shown.text();
+  }
+}
 
 // A system group the item already has is not listed, yet stays chosen and is sent again.
 TEST_F(GroupSetting, OneItemSavesItsGroupsWithHiddenSystemGroupsKept) {
