@@ -17,6 +17,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageContent.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLegibility.h"
 #include "platform/ui/ScreenLookup.h"
@@ -369,7 +370,10 @@ struct Sight::Pass {
   // What of a view is drawn, the part judged for covering, and whether it is touched as one.
   void place(Seen& seen, const View& v, const Rect& r, const Down& down) const {
     seen.clipped = down.scrolls ? r.intersection(down.drawn) : r;
-    seen.leaf = std::none_of(v.subviews().begin(), v.subviews().end(), [](const auto& s) { return !s->isHidden() && s->alpha() > 0.01; });
+    // A page holds blocks of text as a screen holds views: a panel over its foot leaves the rest of
+    // it in view, as the blocks above the panel are drawn.
+    seen.leaf = !dynamic_cast<const PageContent*>(&v) &&
+                std::none_of(v.subviews().begin(), v.subviews().end(), [](const auto& s) { return !s->isHidden() && s->alpha() > 0.01; });
     // Covered where its shown part has its middle (a row half under a tool bar is judged by its
     // half in view); a view with no shown area (content a list scrolls into view) by its own.
     const Rect shown = (down.clips ? r.intersection(down.clip) : r).intersection(w);
