@@ -362,7 +362,12 @@ struct Sight::Pass {
     // any of its words shows, as a person reads them (a drop-down row's subtitle).
     if (down.listClips && r.height() > 0 && r.width() > 0 && (r.minY() < down.listClip.minY() || r.maxY() > down.listClip.maxY())) {
       const double shown = std::max(0.0, std::min(r.maxY(), down.listClip.maxY()) - std::max(r.minY(), down.listClip.minY()));
-      if (shown < std::min(kFingertip, r.height() / 2) && !wordsShowWithin(v, down.listClip)) return true;
+      // Words of its own are read only where their middle shows, as the check sees them drawn.
+      const bool ownWords = !trimmed(v.displayedText()).empty();
+      if (ownWords ? !wordsShowWithin(v, down.listClip)
+                   : shown < std::min(kFingertip, r.height() / 2) && !wordsShowWithin(v, down.listClip)) {
+        return true;
+      }
     }
     return false;
   }
