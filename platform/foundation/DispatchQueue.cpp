@@ -40,6 +40,7 @@ DispatchQueue::DispatchQueue(std::string label, MadeHere madeHere) : DispatchQue
 DispatchQueue::DispatchQueue(std::string label, std::optional<std::chrono::microseconds> workWatchLimit, MadeHere madeHere)
     : label_(std::move(label)),
       watch_(workWatchLimit ? *workWatchLimit : watchLimitFromEnvironment("MZ_WORK_WATCH_US", kWorkWatchLimit)) {
+  // The queue owns its worker and joins it as it goes, so the worker never outlives `this`.
   worker_ = std::thread([this, madeHere] { work(madeHere); });
   auto& r = registry();
   std::lock_guard lock(r.mutex);
