@@ -2,7 +2,8 @@
 // inbox's conversation rows, its key, the rows kept by the inbox's model), given a page of N
 // conversations. Each iteration also times the reference, the work the program does on the same
 // page just before: the reply's entries moved into the inbox's rows, one shared row per entry, each
-// row's key hashed for the list as it is made.
+// row's key hashed for the list as it is made. And the tab's showing of the inbox's N rows in the
+// list, as it does on each change of its inbox, against the inbox's copy of its rows and hashes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -67,6 +68,18 @@ Loader::Page rowsOf(std::vector<MZUserMessageModel> page) {
   }
   return rows;
 }
+
+// The inbox's N conversations (the chat's store read, or the pages and pushes it took), with the
+// hashes it made as it read them.
+MZConversationList inboxOf(long count) {
+  auto rows = rowsOf(entries(0, count));
+  MZConversationList inbox;
+  inbox.assign(std::move(rows.items), std::move(rows.keys));
+  return inbox;
+}
+
+// The tab's showing of its inbox in the list (`MZCustomerViewController::loadDataFromServer`).
+void show(Loader& loader, const MZConversationList& inbox) { loader.setItems(inbox.rows(), inbox.keys()); }
 
 // A loader with the inbox's key whose pages the benchmark answers. The loader it owns holds its
 // callbacks, which therefore never outlive it; it stays where it was made.
@@ -159,9 +172,9 @@ void LaterPage(benchmark::State& state) {
     List list;
     list.loader->load();
     list.answer(rowsOf(entries(0, 20)), true);
-    // The store's rows, set as the tab sets them: with the hashes the inbox's list made as it read them.
-    auto listed = rowsOf(entries(0, count));
-    list.loader->setItems(std::move(listed.items), std::move(listed.keys));
+    // The store's rows, shown as the tab shows them: with the hashes the inbox's list made as it read them.
+    const auto inbox = inboxOf(count);
+    show(*list.loader, inbox);
     list.loader->loadMore();
     const auto t0 = Clock::now();
     auto rows = rowsOf(std::move(later));
@@ -180,6 +193,42 @@ void LaterPage(benchmark::State& state) {
   report(state, taken, reference, count);
 }
 
+// The tab's showing of the inbox's N conversations in its list, as on each change of the inbox: the
+// list showed them before (page 1, then the inbox once). The reference: the inbox's copy of its rows
+// and their hashes, the least another list of the same rows costs.
+void ShowInbox(benchmark::State& state) {
+  platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
+  keepFreedMemory();
+  const long count = state.range(0);
+  double taken = 0, reference = 0;
+  for (auto _ : state) {
+    ++round;
+    const auto inbox = inboxOf(count);
+    List list;
+    list.loader->load();
+    list.answer(rowsOf(entries(0, 20)), true);
+    show(*list.loader, inbox);
+    const auto t0 = Clock::now();
+    {
+      auto rows = inbox.rows();
+      auto keys = inbox.keys();
+      benchmark::DoNotOptimize(rows.data());
+      benchmark::DoNotOptimize(keys.data());
+      reference += since(t0);
+    }
+    const auto t1 = Clock::now();
+    show(*list.loader, inbox);
+    const double take = since(t1);
+    if (static_cast<long>(list.loader->items().size()) != count) {
+      state.SkipWithError("the inbox was not shown whole");
+      break;
+    }
+    state.SetIterationTime(take);
+    taken += take;
+  }
+  report(state, taken, reference, count);
+}
+
 }  // namespace
 
 // Each iteration makes its page's entries untimed, many times the take at 1,000 items: a tenth of a
@@ -193,6 +242,14 @@ BENCHMARK(FirstPage)
     ->MinTime(0.1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(LaterPage)
+    ->ArgName("items")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->MinTime(0.1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowInbox)
     ->ArgName("items")
     ->Arg(1000)
     ->Arg(10000)
