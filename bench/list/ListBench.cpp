@@ -79,7 +79,7 @@ MZConversationList inboxOf(long count) {
 }
 
 // The tab's showing of its inbox in the list (`MZCustomerViewController::loadDataFromServer`).
-void show(Loader& loader, const MZConversationList& inbox) { loader.setItems(inbox.rows(), inbox.keys()); }
+void show(Loader& loader, const MZConversationList& inbox) { loader.setItemsFrom(inbox, inbox.keys()); }
 
 // A loader with the inbox's key whose pages the benchmark answers. The loader it owns holds its
 // callbacks, which therefore never outlive it; it stays where it was made.

@@ -180,10 +180,31 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     items_ = std::move(items);
     forgetKeys();
     if (keys.size() == items_.size()) listedKeys_ = std::move(keys);
-    rows_ = buildRows();
-    if (state_ == MZListState::Empty || state_ == MZListState::Content || state_ == MZListState::Failed)
-      state_ = items_.empty() ? MZListState::Empty : MZListState::Content;
-    changed(std::nullopt);
+    itemsSet();
+  }
+
+  // The same, read from a list the screen keeps beside this one (the inbox's conversations), row by
+  // row in its order. Copied into the list's own storage, which is kept from one set to the next
+  // with room for as many rows again: a set reuses it, and a later page is added after the rows
+  // without moving them, where rows handed over in a vector of their own length are all moved by
+  // the first page that comes.
+  template <class Listed>
+  void setItemsFrom(const Listed& listed, Keys keys = {}) {
+    if constexpr (std::is_same_v<Listed, Items>) {
+      // Its own items: the storage is emptied before they are read.
+      if (&listed == &items_) return setItems(Items(listed), std::move(keys));
+    }
+    const std::size_t size = listed.size();
+    keepRoom(items_, size);
+    items_.clear();
+    for (const auto& item : listed) items_.push_back(item);
+    if (keys.size() == size) {
+      keepRoom(listedKeys_, size);
+      listedKeys_.assign(keys.begin(), keys.end());
+    } else {
+      forgetKeys();
+    }
+    itemsSet();
   }
 
   MZListState state() const { return state_; }
@@ -206,6 +227,14 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   explicit MZListLoader(Source source) : source_(std::move(source)) {
     if (source_.pageSize == 0) source_.pageSize = kPageSize;
     rows_ = buildRows();
+  }
+
+  // The screen set the items: the rows and the state follow.
+  void itemsSet() {
+    rows_ = buildRows();
+    if (state_ == MZListState::Empty || state_ == MZListState::Content || state_ == MZListState::Failed)
+      state_ = items_.empty() ? MZListState::Empty : MZListState::Content;
+    changed(std::nullopt);
   }
 
   // Without a builder the items are the rows (`rows()`): a copy of a page of 20,000 goods cost as
@@ -320,6 +349,18 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   static void makeRoom(List& list, std::size_t more) {
     const std::size_t size = list.size();
     if (list.capacity() < size + more) list.reserve(std::max(size + more, size + size / 2));
+  }
+
+  // Storage for `size` rows and at least a page after them, kept when it has that room and is not
+  // four times what the rows and their room need (a list set much shorter hands its memory back);
+  // otherwise made anew, emptied, with room for as many rows again. What `list` held goes.
+  template <class List>
+  void keepRoom(List& list, std::size_t size) const {
+    const std::size_t room = std::max(size, source_.pageSize);
+    if (list.capacity() >= size + source_.pageSize && list.capacity() <= 4 * (size + room)) return;
+    List fresh;
+    fresh.reserve(size + room);
+    list.swap(fresh);
   }
 
   std::vector<std::uint32_t> hashesOf(const Items& items) const {

@@ -419,8 +419,9 @@ TEST(PagedListLoader, RefreshingTheShownPagesContinuesAfterThemWithoutRepeats) {
 using Versioned = MZListLoader<std::string>;
 
 TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
-  // `SetBare`: rows set without their hashes, whatever the case carries.
-  enum class Step { Stored, First, Later, Set, SetBare };
+  // `SetBare`: rows set without their hashes, whatever the case carries. `SetFrom`: rows read from a
+  // list the screen keeps, into the list's own storage.
+  enum class Step { Stored, First, Later, Set, SetBare, SetFrom };
   struct Case {
     const char* name;
     std::vector<std::pair<Step, std::vector<std::string>>> steps;
@@ -447,6 +448,17 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
         {Step::SetBare, {"5:a", "6:a"}},
         {Step::Later, {"6:b", "7:b", "5:b"}}},
        {"5:a", "6:a", "7:b"}},
+      {"a later page after the screen showed its own list's rows",
+       {{Step::First, {"1:a", "2:a"}}, {Step::SetFrom, {"7:a", "8:a", "7:b"}}, {Step::Later, {"8:b", "1:b", "9:a", "7:c"}}},
+       {"7:a", "8:a", "7:b", "1:b", "9:a"}},
+      {"its own list's rows shown again, shorter, then longer, then a later page",
+       {{Step::First, {"1:a", "2:a"}},
+        {Step::SetFrom, {"1:a", "2:a", "3:a", "4:a", "5:a", "6:a"}},
+        {Step::SetFrom, {"2:a", "3:a"}},
+        {Step::Later, {"1:b", "2:b"}},
+        {Step::SetFrom, {"4:a", "2:a", "5:a", "3:a"}},
+        {Step::Later, {"6:b", "3:b", "1:c", "7:a"}}},
+       {"4:a", "2:a", "5:a", "3:a", "6:b", "1:c", "7:a"}},
       {"a later page after a stored copy the answer replaced",
        {{Step::Stored, {"1:a", "2:a"}}, {Step::First, {"3:a", "4:a"}}, {Step::Later, {"1:b", "3:b", "5:a"}}},
        {"3:a", "4:a", "1:b", "5:a"}},
@@ -521,6 +533,11 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
         case Step::SetBare:
           loader->setItems(items);
           break;
+        case Step::SetFrom: {
+          auto set = page(items, carried);
+          loader->setItemsFrom(std::deque<std::string>(set.items.begin(), set.items.end()), std::move(set.keys));
+          break;
+        }
       }
     }
     EXPECT_EQ(loader->items(), c.listed);
@@ -647,6 +664,63 @@ TEST(PagedListLoader, LaterPagesMoveTheListedRowsOnlyAsTheListOutgrowsItsRoom) {
   EXPECT_LE(Moved::moves, 4000);
 }
 
+// Rows a screen shows from a list it keeps (the inbox's) are copied into the list's own storage,
+// kept with room: the next pages are added after them without moving them, where rows handed over
+// in a vector of their own length are all moved by the first page. A set shorter than the storage
+// reuses it, and a list shown its own items keeps them.
+TEST(PagedListLoader, RowsShownFromTheScreensOwnListAreNotMovedByTheNextPages) {
+  using MovedLoader = MZListLoader<Moved>;
+  const auto page = [](int first, int count) {
+    std::vector<Moved> items;
+    items.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) items.emplace_back(first + i);
+    return items;
+  };
+  struct Case {
+    const char* name;
+    bool fromList;
+    int movesOfFirstPage;
+  };
+  for (const Case& c : {Case{"handed over in a vector", false, 2000}, Case{"read from the screen's list", true, 1000}}) {
+    SCOPED_TRACE(c.name);
+    std::deque<platform::Completion<MovedLoader::PageReply>> pending;
+    MovedLoader::Source source;
+    source.key = [](const Moved& item) { return std::to_string(item.value); };
+    source.pagedFetch = [&pending](const MZListRequest&, MovedLoader::CachedSink,
+                                   platform::Completion<MovedLoader::PageReply> done) {
+      pending.push_back(std::move(done));
+    };
+    auto loader = MovedLoader::make(std::move(source));
+    const auto later = [&](int first, int count) {
+      loader->loadMore();
+      ASSERT_EQ(pending.size(), 1u);
+      pending.front()(MovedLoader::Page{page(first, count), true});
+      pending.clear();
+    };
+    loader->load();
+    pending.front()(MovedLoader::Page{page(0, 20), true});
+    pending.clear();
+    auto shown = page(0, 1000);
+    if (c.fromList) loader->setItemsFrom(shown);
+    else loader->setItems(std::move(shown));
+    Moved::moves = 0;
+    later(1000, 1000);
+    EXPECT_EQ(Moved::moves, c.movesOfFirstPage) << "the page's rows, and the listed ones when they had no room";
+    if (!c.fromList) continue;
+    // Shown again, longer and within the kept room, then a page that fits after them.
+    loader->setItemsFrom(page(0, 1500));
+    Moved::moves = 0;
+    later(1500, 400);
+    EXPECT_EQ(Moved::moves, 400);
+    ASSERT_EQ(loader->items().size(), 1900u);
+    EXPECT_EQ(loader->items()[1499].value, 1499);
+    EXPECT_EQ(loader->items().back().value, 1899);
+    loader->setItemsFrom(loader->items());
+    ASSERT_EQ(loader->items().size(), 1900u);
+    EXPECT_EQ(loader->items().back().value, 1899);
+  }
+}
+
 // Random pages, stored copies and rows a screen sets (rows erased, or set whole again) against a
 // model of what the list must hold, with pages short and long beside a long list. Hashes are carried
 // on every road: the real ones, or a hash shared by a fifth of the keys, so most items meet others of
@@ -720,7 +794,8 @@ TEST(PagedListLoader, RandomPagesKeepTheFirstOfEachKeyAsAModelDoes) {
         }
         Versioned::Keys keys;
         for (const auto& item : model) keys.push_back(hashOf(item));
-        loader->setItems(model, std::move(keys));
+        if (below(2) == 0) loader->setItems(model, std::move(keys));
+        else loader->setItemsFrom(model, std::move(keys));
       }
       ASSERT_EQ(loader->items(), model) << "step " << step;
     }

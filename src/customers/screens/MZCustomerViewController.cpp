@@ -390,7 +390,7 @@ void MZCustomerViewController::loadDataFromServer(bool fromServer, bool clean) {
     return list_->loadMore();
   }
   viewModel->fetchCustomerMessagesInCacheWithResponse(nullptr);
-  list_->loader()->setItems(viewModel->customerMessages.rows(), viewModel->customerMessages.keys());
+  list_->loader()->setItemsFrom(viewModel->customerMessages, viewModel->customerMessages.keys());
 }
 
 void MZCustomerViewController::loadMore() { list_->loadMore(); }
