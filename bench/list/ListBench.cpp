@@ -8,6 +8,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <string>
@@ -107,8 +108,11 @@ struct List {
   }
 };
 
-void report(benchmark::State& state, double taken, double reference, long items) {
+// `takenCpu`: the main thread's CPU time in the takes, which a machine shared with other work does
+// not stretch by the time the thread waited to run.
+void report(benchmark::State& state, double taken, double reference, long items, double takenCpu) {
   const double n = static_cast<double>(state.iterations());
+  state.counters["per_item_cpu_ns"] = takenCpu / n / static_cast<double>(items) * 1e9;
   state.counters["take_ms"] = taken / n * 1e3;
   state.counters["reference_ms"] = reference / n * 1e3;
   state.counters["ratio"] = reference > 0 ? taken / reference : 0;
@@ -130,13 +134,18 @@ void keepFreedMemory() {
 }
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double threadCpu() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Page 1 of N conversations (the tab's first answer, or the stored copy shown before it).
 void FirstPage(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   keepFreedMemory();
   const long count = state.range(0);
-  double taken = 0, reference = 0;
+  double taken = 0, reference = 0, takenCpu = 0;
   for (auto _ : state) {
     ++round;
     auto page = entries(0, count);
@@ -145,9 +154,11 @@ void FirstPage(benchmark::State& state) {
     const auto t0 = Clock::now();
     auto rows = rowsOf(std::move(page));
     const double made = since(t0);
+    const double cpu = threadCpu();
     const auto t1 = Clock::now();
     list.answer(std::move(rows), false);
     const double take = since(t1);
+    takenCpu += threadCpu() - cpu;
     if (static_cast<long>(list.loader->items().size()) != count) {
       state.SkipWithError("the page was not taken whole");
       break;
@@ -156,7 +167,7 @@ void FirstPage(benchmark::State& state) {
     taken += take;
     reference += made;
   }
-  report(state, taken, reference, count);
+  report(state, taken, reference, count, takenCpu);
 }
 
 // A later page of N conversations after N listed: the tab took page 1, then showed the store's N
@@ -165,7 +176,7 @@ void LaterPage(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   keepFreedMemory();
   const long count = state.range(0);
-  double taken = 0, reference = 0;
+  double taken = 0, reference = 0, takenCpu = 0;
   for (auto _ : state) {
     ++round;
     auto later = entries(count, count);
@@ -179,9 +190,11 @@ void LaterPage(benchmark::State& state) {
     const auto t0 = Clock::now();
     auto rows = rowsOf(std::move(later));
     const double made = since(t0);
+    const double cpu = threadCpu();
     const auto t1 = Clock::now();
     list.answer(std::move(rows), true);
     const double take = since(t1);
+    takenCpu += threadCpu() - cpu;
     if (static_cast<long>(list.loader->items().size()) != 2 * count) {
       state.SkipWithError("the later page was not taken whole");
       break;
@@ -190,7 +203,7 @@ void LaterPage(benchmark::State& state) {
     taken += take;
     reference += made;
   }
-  report(state, taken, reference, count);
+  report(state, taken, reference, count, takenCpu);
 }
 
 // The tab's showing of the inbox's N conversations in its list, as on each change of the inbox: the
@@ -200,7 +213,7 @@ void ShowInbox(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   keepFreedMemory();
   const long count = state.range(0);
-  double taken = 0, reference = 0;
+  double taken = 0, reference = 0, takenCpu = 0;
   for (auto _ : state) {
     ++round;
     const auto inbox = inboxOf(count);
@@ -216,9 +229,11 @@ void ShowInbox(benchmark::State& state) {
       benchmark::DoNotOptimize(keys.data());
       reference += since(t0);
     }
+    const double cpu = threadCpu();
     const auto t1 = Clock::now();
     show(*list.loader, inbox);
     const double take = since(t1);
+    takenCpu += threadCpu() - cpu;
     if (static_cast<long>(list.loader->items().size()) != count) {
       state.SkipWithError("the inbox was not shown whole");
       break;
@@ -226,7 +241,7 @@ void ShowInbox(benchmark::State& state) {
     state.SetIterationTime(take);
     taken += take;
   }
-  report(state, taken, reference, count);
+  report(state, taken, reference, count, takenCpu);
 }
 
 }  // namespace
