@@ -108,18 +108,6 @@ struct List {
   }
 };
 
-// `takenCpu`: the main thread's CPU time in the takes, which a machine shared with other work does
-// not stretch by the time the thread waited to run.
-void report(benchmark::State& state, double taken, double reference, long items, double takenCpu) {
-  const double n = static_cast<double>(state.iterations());
-  state.counters["per_item_cpu_ns"] = takenCpu / n / static_cast<double>(items) * 1e9;
-  state.counters["take_ms"] = taken / n * 1e3;
-  state.counters["reference_ms"] = reference / n * 1e3;
-  state.counters["ratio"] = reference > 0 ? taken / reference : 0;
-  state.counters["per_item_ns"] = taken / n / static_cast<double>(items) * 1e9;
-  machine::note(state);
-}
-
 // The allocator keeps the memory let go (no trimming, no blocks of their own for large requests):
 // an iteration's rows go back to it as the next begins, and on this virtual machine the page faults
 // of memory handed back to the kernel and asked again cost more than either side's own work,
@@ -140,12 +128,45 @@ double threadCpu() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// A benchmark's takes and their references, added up: each take timed on the wall clock (the
+// iteration's time) and on the main thread's CPU clock, which a machine shared with other work does
+// not stretch by the time the thread waited to run.
+struct Takes {
+  double taken = 0, reference = 0, cpu = 0;
+  template <class Take>
+  void time(benchmark::State& state, Take take) {
+    const double cpuBefore = threadCpu();
+    const auto start = Clock::now();
+    take();
+    const double wall = since(start);
+    cpu += threadCpu() - cpuBefore;
+    state.SetIterationTime(wall);
+    taken += wall;
+  }
+  void report(benchmark::State& state, long items) const {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["per_item_cpu_ns"] = cpu / n / static_cast<double>(items) * 1e9;
+    state.counters["take_ms"] = taken / n * 1e3;
+    state.counters["reference_ms"] = reference / n * 1e3;
+    state.counters["ratio"] = reference > 0 ? taken / reference : 0;
+    state.counters["per_item_ns"] = taken / n / static_cast<double>(items) * 1e9;
+    machine::note(state);
+  }
+};
+
+// A list that took page 1 of twenty and showed the inbox, as the tab does.
+void showAfterPage1(List& list, const MZConversationList& inbox) {
+  list.loader->load();
+  list.answer(rowsOf(entries(0, 20)), true);
+  show(*list.loader, inbox);
+}
+
 // Page 1 of N conversations (the tab's first answer, or the stored copy shown before it).
 void FirstPage(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   keepFreedMemory();
   const long count = state.range(0);
-  double taken = 0, reference = 0, takenCpu = 0;
+  Takes takes;
   for (auto _ : state) {
     ++round;
     auto page = entries(0, count);
@@ -153,21 +174,14 @@ void FirstPage(benchmark::State& state) {
     list.loader->load();
     const auto t0 = Clock::now();
     auto rows = rowsOf(std::move(page));
-    const double made = since(t0);
-    const double cpu = threadCpu();
-    const auto t1 = Clock::now();
-    list.answer(std::move(rows), false);
-    const double take = since(t1);
-    takenCpu += threadCpu() - cpu;
+    takes.reference += since(t0);
+    takes.time(state, [&] { list.answer(std::move(rows), false); });
     if (static_cast<long>(list.loader->items().size()) != count) {
       state.SkipWithError("the page was not taken whole");
       break;
     }
-    state.SetIterationTime(take);
-    taken += take;
-    reference += made;
   }
-  report(state, taken, reference, count, takenCpu);
+  takes.report(state, count);
 }
 
 // A later page of N conversations after N listed: the tab took page 1, then showed the store's N
@@ -176,34 +190,25 @@ void LaterPage(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   keepFreedMemory();
   const long count = state.range(0);
-  double taken = 0, reference = 0, takenCpu = 0;
+  Takes takes;
   for (auto _ : state) {
     ++round;
     auto later = entries(count, count);
     List list;
-    list.loader->load();
-    list.answer(rowsOf(entries(0, 20)), true);
     // The store's rows, shown as the tab shows them: with the hashes the inbox's list made as it read them.
     const auto inbox = inboxOf(count);
-    show(*list.loader, inbox);
+    showAfterPage1(list, inbox);
     list.loader->loadMore();
     const auto t0 = Clock::now();
     auto rows = rowsOf(std::move(later));
-    const double made = since(t0);
-    const double cpu = threadCpu();
-    const auto t1 = Clock::now();
-    list.answer(std::move(rows), true);
-    const double take = since(t1);
-    takenCpu += threadCpu() - cpu;
+    takes.reference += since(t0);
+    takes.time(state, [&] { list.answer(std::move(rows), true); });
     if (static_cast<long>(list.loader->items().size()) != 2 * count) {
       state.SkipWithError("the later page was not taken whole");
       break;
     }
-    state.SetIterationTime(take);
-    taken += take;
-    reference += made;
   }
-  report(state, taken, reference, count, takenCpu);
+  takes.report(state, count);
 }
 
 // The tab's showing of the inbox's N conversations in its list, as on each change of the inbox: the
@@ -213,35 +218,27 @@ void ShowInbox(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   keepFreedMemory();
   const long count = state.range(0);
-  double taken = 0, reference = 0, takenCpu = 0;
+  Takes takes;
   for (auto _ : state) {
     ++round;
     const auto inbox = inboxOf(count);
     List list;
-    list.loader->load();
-    list.answer(rowsOf(entries(0, 20)), true);
-    show(*list.loader, inbox);
+    showAfterPage1(list, inbox);
     const auto t0 = Clock::now();
     {
       auto rows = inbox.rows();
       auto keys = inbox.keys();
       benchmark::DoNotOptimize(rows.data());
       benchmark::DoNotOptimize(keys.data());
-      reference += since(t0);
+      takes.reference += since(t0);
     }
-    const double cpu = threadCpu();
-    const auto t1 = Clock::now();
-    show(*list.loader, inbox);
-    const double take = since(t1);
-    takenCpu += threadCpu() - cpu;
+    takes.time(state, [&] { show(*list.loader, inbox); });
     if (static_cast<long>(list.loader->items().size()) != count) {
       state.SkipWithError("the inbox was not shown whole");
       break;
     }
-    state.SetIterationTime(take);
-    taken += take;
   }
-  report(state, taken, reference, count, takenCpu);
+  takes.report(state, count);
 }
 
 }  // namespace
