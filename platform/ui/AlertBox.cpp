@@ -37,6 +37,18 @@ SheetCancelBox makeSheetCancelBox(double width, const std::string& title) {
   return out;
 }
 
+std::vector<std::size_t> shownButtonOrder(std::size_t count, long cancel, bool sheet) {
+  std::vector<std::size_t> order;
+  const bool cancelFirst = !sheet && count == 2;
+  const bool hasCancel = cancel >= 0 && static_cast<std::size_t>(cancel) < count;
+  if (hasCancel && cancelFirst) order.push_back(static_cast<std::size_t>(cancel));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!hasCancel || i != static_cast<std::size_t>(cancel)) order.push_back(i);
+  }
+  if (hasCancel && !cancelFirst) order.push_back(static_cast<std::size_t>(cancel));
+  return order;
+}
+
 AlertButtons layAlertButtons(double width, double top, const std::vector<std::string>& titles, bool sheet, long cancelApart) {
   AlertButtons out;
   const bool sideBySide = !sheet && titles.size() == 2;

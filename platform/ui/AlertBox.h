@@ -22,6 +22,11 @@ class Button;
 // size the wheels they lay in a sheet to the screen's width less 16).
 double alertBoxWidth(const Rect& screen, bool sheet);
 
+// The order a person sees the buttons of an alert or sheet in, as indices into their titles
+// (`cancel` is the cancel button's, -1 for none): an alert's two lie side by side with the cancel
+// one on the left; otherwise the cancel one comes last, at the foot of the stack.
+std::vector<std::size_t> shownButtonOrder(std::size_t count, long cancel, bool sheet);
+
 // An alert's or sheet's button is one row of the box this high.
 inline constexpr double kAlertButtonHeight = 44;
 // A sheet's cancel button lies apart from the others, as the phone's does: in a box of its own with

@@ -29,14 +29,13 @@ bool AlertController::addAction(std::shared_ptr<AlertAction> action) {
 }
 
 std::vector<std::shared_ptr<AlertAction>> AlertController::displayedActions() const {
-  std::vector<std::shared_ptr<AlertAction>> others, cancel;
-  for (const auto& a : actions_) (a->style() == AlertAction::Style::Cancel ? cancel : others).push_back(a);
-  if (style_ == Style::Alert && actions_.size() == 2) {
-    cancel.insert(cancel.end(), others.begin(), others.end());
-    return cancel;
+  long cancel = -1;
+  for (std::size_t i = 0; i < actions_.size(); ++i) {
+    if (actions_[i]->style() == AlertAction::Style::Cancel) cancel = static_cast<long>(i);
   }
-  others.insert(others.end(), cancel.begin(), cancel.end());
-  return others;
+  std::vector<std::shared_ptr<AlertAction>> shown;
+  for (auto i : shownButtonOrder(actions_.size(), cancel, style_ == Style::ActionSheet)) shown.push_back(actions_[i]);
+  return shown;
 }
 
 bool AlertController::addTextField(const std::function<void(TextField&)>& configure) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Singletons.h"
+#include "platform/ui/AlertBox.h"
 
 namespace platform {
 namespace {
@@ -33,6 +34,12 @@ long AlertView::addButtonWithTitle(std::string title) {
 
 std::string AlertView::buttonTitleAtIndex(long index) const {
   return index >= 0 && index < numberOfButtons() ? buttons_[static_cast<std::size_t>(index)] : std::string();
+}
+
+std::vector<std::string> AlertView::displayedButtonTitles() const {
+  std::vector<std::string> shown;
+  for (auto i : shownButtonOrder(buttons_.size(), cancelIndex_, false)) shown.push_back(buttons_[i]);
+  return shown;
 }
 
 long AlertView::firstOtherButtonIndex() const {

@@ -32,6 +32,9 @@ class AlertView : public View {
   long numberOfButtons() const { return static_cast<long>(buttons_.size()); }
   std::string buttonTitleAtIndex(long index) const;
   const std::vector<std::string>& buttonTitles() const { return buttons_; }
+  // The titles in the order a person sees them: two side by side with the cancel button on the
+  // left, more stacked with the cancel button at the foot. The indices stay as above.
+  std::vector<std::string> displayedButtonTitles() const;
   long cancelButtonIndex() const { return cancelIndex_; }
   void setCancelButtonIndex(long i) { cancelIndex_ = i; }
   long firstOtherButtonIndex() const;

@@ -115,7 +115,7 @@ std::optional<AlertInfo> visibleAlert() {
     return AlertInfo{sheets.back()->title(), "", sheets.back()->buttonTitles()};
   }
   if (auto alerts = AlertView::visibleAlertViews(); !alerts.empty()) {
-    return AlertInfo{alerts.back()->title(), alerts.back()->message(), alerts.back()->buttonTitles()};
+    return AlertInfo{alerts.back()->title(), alerts.back()->message(), alerts.back()->displayedButtonTitles()};
   }
   return std::nullopt;
 }
@@ -135,7 +135,7 @@ Result<void> pressAlertButton(const std::string& title) {
   if (auto alerts = AlertView::visibleAlertViews(); !alerts.empty()) {
     if (alerts.back()->tapButton(title)) return success();
     return screenError("the alert view has no button \"" + title + "\"; buttons: " +
-                       quotedList(alerts.back()->buttonTitles()));
+                       quotedList(alerts.back()->displayedButtonTitles()));
   }
   return screenError("no alert is showing (wanted to press \"" + title + "\")");
 }

@@ -82,7 +82,7 @@ LaidBox layBox(const Rect& screen, const Box& box) {
 std::vector<Box> shownBoxes() {
   std::vector<Box> boxes;
   for (const auto& a : AlertView::visibleAlertViews()) {
-    boxes.push_back({a->title(), a->message(), a.get(), a->buttonTitles(), false});
+    boxes.push_back({a->title(), a->message(), a.get(), a->displayedButtonTitles(), false});
     for (long i = 0; auto f = a->textFieldAtIndex(i); ++i) boxes.back().fields.push_back(f);
   }
   for (const auto& s : ActionSheet::visibleActionSheets()) {

@@ -236,7 +236,7 @@ class Writer {
     for (const auto& s : alert.subviews()) {
       if (std::find(fields.begin(), fields.end(), s) == fields.end()) walk(s, depth + 1);
     }
-    alertButtons(alert.buttonTitles(), depth + 1);
+    alertButtons(alert.displayedButtonTitles(), depth + 1);
   }
 
   // A window shown over the key window (the edit menu's) reads after all it lies over: each of its

@@ -1,9 +1,50 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/SearchBar.h"
 
+#include <algorithm>
+
+#include "platform/graphics/FontMetrics.h"
 #include "platform/ui/SearchDisplayController.h"
 
 namespace platform {
+namespace {
+
+// The magnifier glass: a ring and its handle, in the system's grey strokes.
+class SearchGlass : public View {
+ public:
+  SearchGlass() : View(Rect(0, 0, SearchField::kGlassSize, SearchField::kGlassSize)) {
+    setUserInteractionEnabled(false);  // a finger on the glass is on the field
+  }
+  void draw(Canvas& canvas) const override {
+    const Color grey = Color::rgb255(142, 142, 147);
+    const double s = bounds().width();
+    canvas.strokeCircle({s * 0.4, s * 0.4}, s * 0.3, 1.5, grey);
+    canvas.strokePolyline({{s * 0.62, s * 0.62}, {s * 0.93, s * 0.93}}, 1.5, grey);
+  }
+};
+
+}  // namespace
+
+SearchField::SearchField(Rect frame) : TextField(frame) {
+  setLeftView(std::make_shared<SearchGlass>());
+  setLeftViewMode(ViewMode::Always);
+}
+
+Rect SearchField::leftViewRect() const {
+  const Rect b = bounds();
+  const double y = (b.height() - kGlassSize) * 0.5;
+  if (isEditing() || !text().empty()) return Rect(kGlassInset, y, kGlassSize, kGlassSize);
+  const double words = FontMetrics::width(placeholder(), font());
+  const double group = kGlassSize + (placeholder().empty() ? 0 : kGlassGap + words);
+  return Rect(std::max(kGlassInset, (b.width() - group) * 0.5), y, kGlassSize, kGlassSize);
+}
+
+Rect SearchField::textRect() const {
+  const Rect b = bounds();
+  const double left = leftViewRect().maxX() + kGlassGap;
+  const Rect r = showsRightView() ? rightViewRect() : Rect(b.width() - kGlassInset, 0, 0, 0);
+  return Rect(left, 0, std::max(0.0, r.x() - left), b.height());
+}
 
 void SearchBar::ensureParts() {
   if (attached_ || weak_from_this().expired()) return;

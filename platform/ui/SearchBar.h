@@ -14,6 +14,21 @@ namespace platform {
 
 class SearchDisplayController;
 
+// A search bar's field. Its magnifier glass is its left view, always shown, and the words follow
+// the glass: while the field is being edited or holds words, the glass stands kGlassInset inside
+// its left edge; while it is idle and empty, glass and placeholder are centred in it together.
+// Screens that restyle the field (no border, a layer border of their own) keep both.
+class SearchField : public TextField {
+ public:
+  static constexpr double kGlassSize = 14;
+  static constexpr double kGlassInset = 7;
+  static constexpr double kGlassGap = 6;  // between the glass and the words
+
+  explicit SearchField(Rect frame = {});
+  Rect leftViewRect() const override;
+  Rect textRect() const override;
+};
+
 // A search field in a bar. Its first subview holds the background (subview 0) and the text
 // field (subview 1), then the cancel button when it shows one. Typing goes into textField().
 class SearchBar : public View, public TextFieldDelegate {
@@ -63,7 +78,7 @@ class SearchBar : public View, public TextFieldDelegate {
 
   std::shared_ptr<View> container_ = std::make_shared<View>();
   std::shared_ptr<ImageView> background_ = std::make_shared<ImageView>();
-  std::shared_ptr<TextField> field_ = std::make_shared<TextField>();
+  std::shared_ptr<TextField> field_ = std::make_shared<SearchField>();
   std::shared_ptr<Button> cancel_ = std::make_shared<Button>(ButtonType::System);
   bool attached_ = false;
   std::weak_ptr<SearchBarDelegate> delegate_;

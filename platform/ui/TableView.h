@@ -41,7 +41,13 @@ class TableView : public ScrollView {
       : ScrollView(frame),
         style_(style),
         sectionHeaderHeight_(style == TableViewStyle::Grouped ? kGroupedSectionGap : 22),
-        sectionFooterHeight_(style == TableViewStyle::Grouped ? kGroupedSectionGap : 22) {}
+        sectionFooterHeight_(style == TableViewStyle::Grouped ? kGroupedSectionGap : 22) {
+    // A grouped table's sections of white rows stand on the system's grey, as the phone's do; a
+    // screen that gives the table a colour of its own keeps it.
+    if (style == TableViewStyle::Grouped) setBackgroundColor(groupedBackgroundColor());
+  }
+
+  static Color groupedBackgroundColor() { return Color::rgb255(239, 239, 244); }
 
   TableViewStyle style() const { return style_; }
   std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }

@@ -24,16 +24,26 @@ class TextField : public Control {
   using Control::Control;
 
   const std::string& text() const { return text_; }
-  void setText(std::string t) { text_ = std::move(t); }
+  void setText(std::string t) {
+    text_ = std::move(t);
+    laySideViews();
+  }
   const std::string& placeholder() const { return placeholder_; }
-  void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
+  void setPlaceholder(std::string p) {
+    placeholder_ = std::move(p);
+    laySideViews();
+  }
   const AttributedText& attributedPlaceholder() const { return attributedPlaceholder_; }
   void setAttributedPlaceholder(AttributedText p) {
     placeholder_ = plainText(p);
     attributedPlaceholder_ = std::move(p);
+    laySideViews();
   }
   const Font& font() const { return font_; }
-  void setFont(Font f) { font_ = std::move(f); }
+  void setFont(Font f) {
+    font_ = std::move(f);
+    laySideViews();
+  }
   Color textColor() const { return textColor_; }
   void setTextColor(Color c) { textColor_ = c; }
   TextAlignment textAlignment() const { return alignment_; }
@@ -50,14 +60,25 @@ class TextField : public Control {
   void setBorderStyle(TextBorderStyle s) { borderStyle_ = s; }
   ViewMode clearButtonMode() const { return clearMode_; }
   void setClearButtonMode(ViewMode m) { clearMode_ = m; }
+  // The side views lie in the field, at its ends, while their modes show them.
   std::shared_ptr<View> leftView() const { return leftView_; }
-  void setLeftView(std::shared_ptr<View> v) { leftView_ = std::move(v); }
+  void setLeftView(std::shared_ptr<View> v);
   ViewMode leftViewMode() const { return leftMode_; }
-  void setLeftViewMode(ViewMode m) { leftMode_ = m; }
+  void setLeftViewMode(ViewMode m);
   std::shared_ptr<View> rightView() const { return rightView_; }
-  void setRightView(std::shared_ptr<View> v) { rightView_ = std::move(v); }
+  void setRightView(std::shared_ptr<View> v);
   ViewMode rightViewMode() const { return rightMode_; }
-  void setRightViewMode(ViewMode m) { rightMode_ = m; }
+  void setRightViewMode(ViewMode m);
+  bool showsLeftView() const { return shows(leftView_, leftMode_); }
+  bool showsRightView() const { return shows(rightView_, rightMode_); }
+
+  // Where the side views lie and where the words (and the placeholder) go, in the field's bounds.
+  // A side view keeps its size, at its end of the field and centred from top to bottom. The words
+  // take what the side views shown leave; where none stands, a rounded field keeps them
+  // kRoundedTextInset off its frame. A field that shows its parts otherwise overrides these.
+  virtual Rect leftViewRect() const;
+  virtual Rect rightViewRect() const;
+  virtual Rect textRect() const;
   std::shared_ptr<View> inputAccessoryView() const override { return accessory_; }
   void setInputAccessoryView(std::shared_ptr<View> v) { accessory_ = std::move(v); }
   std::shared_ptr<View> inputView() const { return inputView_; }
@@ -82,11 +103,20 @@ class TextField : public Control {
   // The return key: asks the delegate, then reports "did end on exit".
   bool pressReturn();
 
+  void setFrame(Rect frame) override;
+  void layoutSubviews() override;
+  void didMoveToSuperview() override;
   void draw(Canvas& canvas) const override;
   std::string displayedText() const override;
 
+ protected:
+  // Lays the side views again at once: what they show and where depends on the text and on
+  // editing, which a field's drawing does not wait for a layout pass to follow.
+  void laySideViews();
+
  private:
   bool change(TextRange range, const std::string& replacement);
+  bool shows(const std::shared_ptr<View>& side, ViewMode mode) const;
 
   std::string text_;
   std::string placeholder_;

@@ -190,20 +190,24 @@ TEST(AlertControllerTest, ASheetsCancelButtonLiesInABoxOfItsOwn) {
   }
 }
 
-// An alert of two buttons lays them side by side, a hairline between them, and one of three
-// stacks them; the alert controller and the older alert view draw alike.
+// An alert of two buttons lays them side by side, a hairline between them, the cancel one on the
+// left; one of three stacks them with the cancel one at the foot. The alert controller and the
+// older alert view draw alike, whatever index the older one's cancel button has.
 TEST(AlertControllerTest, TwoButtonsLieSideBySideAndThreeStack) {
   struct Case {
     const char* name;
     bool controller;
-    std::vector<std::string> others;  // after 取消
+    std::vector<std::string> others;  // besides 取消
+    bool cancelAddedLast;             // the older alert's cancel button given after the others
     bool sideBySide;
   };
   const std::vector<Case> cases = {
-      {"controller, two", true, {"确定"}, true},
-      {"older alert view, two", false, {"确定"}, true},
-      {"controller, three", true, {"拍照", "相册"}, false},
-      {"older alert view, three", false, {"拍照", "相册"}, false},
+      {"controller, two", true, {"确定"}, false, true},
+      {"older alert view, two", false, {"确定"}, false, true},
+      {"older alert view, two, cancel added last", false, {"确定"}, true, true},
+      {"controller, three", true, {"拍照", "相册"}, false, false},
+      {"older alert view, three", false, {"拍照", "相册"}, false, false},
+      {"older alert view, three, cancel added last", false, {"拍照", "相册"}, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,6 +220,11 @@ TEST(AlertControllerTest, TwoButtonsLieSideBySideAndThreeStack) {
       alert->addAction(std::make_shared<AlertAction>("取消", AlertAction::Style::Cancel));
       for (const auto& t : c.others) alert->addAction(std::make_shared<AlertAction>(t, AlertAction::Style::Default));
       screen->presentViewController(alert, false);
+    } else if (c.cancelAddedLast) {
+      older = std::make_shared<AlertView>("提示", "确定退出吗？");
+      for (const auto& t : c.others) older->addButtonWithTitle(t);
+      older->setCancelButtonIndex(older->addButtonWithTitle("取消"));
+      older->show();
     } else {
       older = std::make_shared<AlertView>("提示", "确定退出吗？", "取消", c.others);
       older->show();
@@ -231,7 +240,10 @@ TEST(AlertControllerTest, TwoButtonsLieSideBySideAndThreeStack) {
     };
     const auto areas = screen::alertBoxAreas(*window);
     const Rect box = c.controller ? alert->alertBox()->convertRectToWindow(alert->alertBox()->bounds()) : areas.at(0);
-    const Point cancel = middleOf("取消"), other = middleOf(c.others.front());
+    const Point cancel = middleOf("取消");
+    std::vector<Point> others;
+    for (const auto& t : c.others) others.push_back(middleOf(t));
+    const Point other = others.front();
     if (c.sideBySide) {
       EXPECT_EQ(cancel.y, other.y);
       EXPECT_LT(cancel.x, box.midX());
@@ -242,12 +254,37 @@ TEST(AlertControllerTest, TwoButtonsLieSideBySideAndThreeStack) {
       EXPECT_LT(hairline.red, 0.9) << "the hairline between the buttons";
       EXPECT_GT(picture->pixel(static_cast<int>((box.midX() - 20) * s), static_cast<int>((cancel.y + 10) * s)).red, 0.9);
     } else {
-      EXPECT_GE(std::abs(cancel.y - other.y), kAlertButtonHeight) << "one above the other";
       EXPECT_EQ(cancel.x, other.x);
+      for (std::size_t i = 1; i < others.size(); ++i) {
+        EXPECT_GE(others[i].y - others[i - 1].y, kAlertButtonHeight) << "the others in their order, one above the other";
+      }
+      EXPECT_GE(cancel.y - others.back().y, kAlertButtonHeight) << "the cancel button at the foot";
     }
+    // The screen reads the buttons in the order they are drawn.
+    std::vector<std::string> read = mztest::ui::visibleAlert()->buttons;
+    std::vector<std::string> drawn = c.others;
+    drawn.insert(c.sideBySide ? drawn.begin() : drawn.end(), "取消");
+    EXPECT_EQ(read, drawn);
     if (alert) alert->dismissViewController(false);
     if (older) older->dismissWithClickedButtonIndex(older->cancelButtonIndex(), false);
   }
+}
+
+// Whatever order the older alert draws its buttons in, a press reports the button's own index.
+TEST(AlertViewTest, APressReportsTheButtonsIndexNotItsPlace) {
+  struct Recorder : AlertViewDelegate {
+    std::vector<long> clicked;
+    void alertViewClickedButtonAtIndex(AlertView&, long index) override { clicked.push_back(index); }
+  };
+  auto recorder = std::make_shared<Recorder>();
+  for (const char* title : {"取消", "相册", "拍照"}) {
+    auto alert = std::make_shared<AlertView>("", "选择图片", "取消", std::vector<std::string>{"拍照", "相册"});
+    alert->setDelegate(recorder);
+    alert->show();
+    EXPECT_TRUE(mztest::ui::pressAlertButton(title));
+    EXPECT_FALSE(alert->isVisible());
+  }
+  EXPECT_EQ(recorder->clicked, (std::vector<long>{0, 2, 1}));
 }
 
 TEST(AlertControllerTest, RefusedAdditionsAndDisabledButtons) {

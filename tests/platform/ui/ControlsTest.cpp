@@ -1,6 +1,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -380,6 +381,45 @@ TEST(TextFieldTest, ARoundedFieldsWordsStandOffItsFrame) {
   const int plain = firstDarkColumn(TextBorderStyle::None);
   ASSERT_GE(plain, 10);
   EXPECT_EQ(firstDarkColumn(TextBorderStyle::RoundedRect), plain + static_cast<int>(TextField::kRoundedTextInset));
+}
+
+// A field's side view lies in it while its mode shows it, and the words (the placeholder too)
+// start after it; when the mode hides it, they take its room again.
+TEST(TextFieldTest, ASideViewShowsWhileItsModeSaysAndTheWordsFollowIt) {
+  auto screen = std::make_shared<ViewController>();
+  mztest::ui::showInWindow(screen);
+  screen->view()->setBackgroundColor(Color::whiteColor());
+  auto field = std::make_shared<TextField>(Rect(10, 100, 180, 40));
+  field->setPlaceholder("WWW");
+  auto icon = std::make_shared<View>(Rect(0, 0, 24, 24));
+  icon->setBackgroundColor(Color::rgb255(255, 0, 0));
+  field->setLeftView(icon);
+  field->setLeftViewMode(ViewMode::UnlessEditing);
+  screen->view()->addSubview(field);
+  struct Seen {
+    bool icon = false;
+    int words = -1;  // the first column of grey ink
+  };
+  const auto look = [&] {
+    Seen seen;
+    const auto picture = screen->view()->renderImage(1);
+    for (int x = 0; x < 200; ++x) {
+      for (int y = 105; y < 135; ++y) {
+        const auto p = picture->pixel(x, y);
+        if (p.red > 0.9 && p.green < 0.1) seen.icon = true;
+        if (p.red < 0.9 && std::abs(p.red - p.green) < 0.05 && seen.words < 0) seen.words = x;
+      }
+    }
+    return seen;
+  };
+  const Seen idle = look();
+  EXPECT_TRUE(idle.icon);
+  ASSERT_TRUE(mztest::ui::type(*field, ""));  // the keyboard comes to the field, nothing typed yet
+  const Seen editing = look();
+  EXPECT_FALSE(editing.icon) << "hidden while editing";
+  EXPECT_EQ(idle.words - editing.words, 24) << "the placeholder starts after the view shown";
+  EXPECT_TRUE(field->resignFirstResponder());
+  EXPECT_TRUE(look().icon);
 }
 
 // The bar a text input shows above the keyboard lies in the window just above it while the input

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/Application.h"
+#include "platform/ui/ScreenPicture.h"
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/TestEnvironment.h"
@@ -64,6 +67,68 @@ TEST_F(SearchFixture, TheBarsFieldSitsWhereTheKitLooksForIt) {
   ASSERT_GE(inner.size(), 2u);
   EXPECT_EQ(inner[1], bar->textField());
   EXPECT_EQ(screen->searchDisplayController(), sdc);
+}
+
+// The placeholder follows the field's magnifier glass, never its edge, also in a field a screen
+// restyled without a border: idle, glass and word stand together in the middle of the field; while
+// the person edits they move to its left, 7 points in, and what is typed starts where the
+// placeholder did.
+TEST_F(SearchFixture, ThePlaceholderFollowsTheGlassCentredWhileIdle) {
+  bar->setFrame(Rect(0, 64, 320, 44));
+  bar->setPlaceholder("搜索");
+  auto field = bar->textField();
+  field->setBorderStyle(TextBorderStyle::None);
+  field->setBackgroundColor(Color::whiteColor());
+  field->layer().setCornerRadius(5);
+  start();
+  auto window = screen->view()->window();
+  ASSERT_NE(window, nullptr);
+  const Rect at = field->convertRectToWindow(field->bounds());
+
+  struct Seen {
+    double glassLeft = -1, glassRight = -1;  // the glass's grey ink, in points
+    double wordsLeft = -1, wordsRight = -1;  // the first and last character drawn in the field
+  };
+  const auto look = [&](const std::string& words) {
+    Seen seen;
+    screen::Drawing drawing;
+    const auto picture = screen::screenPicture(*window, &drawing);
+    const double s = picture->scale();
+    const int y0 = static_cast<int>(at.y() * s), y1 = static_cast<int>(at.maxY() * s);
+    for (int x = static_cast<int>(at.x() * s); x < static_cast<int>(at.maxX() * s); ++x) {
+      for (int y = y0; y < y1; ++y) {
+        const auto p = picture->pixel(x, y);
+        // The glass's grey (142, 142, 147), darker than the placeholder's.
+        if (p.red > 0.5 && p.red < 0.6 && p.blue > p.red) {
+          if (seen.glassLeft < 0) seen.glassLeft = x / s;
+          seen.glassRight = (x + 1) / s;
+        }
+      }
+    }
+    for (const auto& t : drawing.texts) {
+      if (t.owner != field.get() || t.text != words || t.glyphs.empty()) continue;
+      seen.wordsLeft = t.glyphs.front().box.x();
+      seen.wordsRight = t.glyphs.back().box.maxX();
+    }
+    return seen;
+  };
+
+  const Seen idle = look("搜索");
+  ASSERT_GE(idle.glassLeft, 0) << "the glass is drawn";
+  ASSERT_GE(idle.wordsLeft, 0) << "the placeholder is drawn";
+  EXPECT_GT(idle.wordsLeft, idle.glassRight) << "the placeholder follows the glass";
+  EXPECT_NEAR((idle.glassLeft + idle.wordsRight) / 2, at.midX(), 3) << "glass and placeholder stand in the middle";
+
+  ASSERT_TRUE(mztest::ui::type(*field, ""));  // the keyboard comes to the field, nothing typed yet
+  const Seen editing = look("搜索");
+  EXPECT_NEAR(editing.glassLeft - at.x(), SearchField::kGlassInset, 1) << "the glass moves to the field's left";
+  EXPECT_GT(editing.wordsLeft, editing.glassRight);
+  EXPECT_LT(editing.wordsLeft - at.x(), 40);
+
+  ASSERT_TRUE(mztest::ui::type(*field, "龙井"));
+  EXPECT_EQ(look("龙井").wordsLeft, editing.wordsLeft) << "what is typed starts where the placeholder did";
+  EXPECT_TRUE(field->resignFirstResponder());
+  EXPECT_EQ(look("龙井").wordsLeft, editing.wordsLeft) << "a field holding words keeps them at its left";
 }
 
 TEST_F(SearchFixture, TypingShowsTheResultsTableWithTheNoResultLabel) {

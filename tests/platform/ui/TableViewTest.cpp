@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -152,6 +153,45 @@ TEST(GroupedTableTest, SectionsGetTheSystemsGapUnlessTheScreenSetsItsOwn) {
   plain->setDelegate(rows);
   plain->reloadData();
   EXPECT_EQ(plain->rectForRow({1, 0}).y(), 88);
+}
+
+// A grouped table's white rows stand on the system's grey (#EFEFF4) in its gaps and below its last
+// section; a plain table shows what lies under it, and a screen's own colour stays its own.
+TEST(GroupedTableTest, SectionsStandOnTheSystemsGreyUnlessTheScreenGivesAColour) {
+  const Color grey = Color::rgb255(239, 239, 244), white = Color::whiteColor(), own = Color::rgb255(243, 244, 245);
+  struct Case {
+    const char* name;
+    TableViewStyle style;
+    std::optional<Color> given;
+    Color ground;  // in the gap above the first section and below the last
+  };
+  const std::vector<Case> cases = {
+      {"grouped", TableViewStyle::Grouped, std::nullopt, grey},
+      {"grouped, the screen's own colour", TableViewStyle::Grouped, own, own},
+      {"plain: what lies under it", TableViewStyle::Plain, std::nullopt, white},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = std::make_shared<View>(Rect(0, 0, 320, 300));
+    form->setBackgroundColor(white);
+    auto rows = std::make_shared<Rows>();
+    rows->counts = {2};
+    auto table = std::make_shared<TableView>(Rect(0, 0, 320, 300), c.style);
+    if (c.given) table->setBackgroundColor(*c.given);
+    table->registerCell("Cell", CellStyle::Default);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    form->addSubview(table);
+    table->reloadData();
+    const auto picture = form->renderImage(1);
+    const auto near = [](Color a, Color b) {
+      return std::abs(a.red - b.red) < 0.01 && std::abs(a.green - b.green) < 0.01 && std::abs(a.blue - b.blue) < 0.01;
+    };
+    const Rect row = table->rectForRow({0, 0});
+    EXPECT_TRUE(near(picture->pixel(300, static_cast<int>(row.midY())), white)) << "the row stays white";
+    if (row.y() >= 2) EXPECT_TRUE(near(picture->pixel(160, static_cast<int>(row.y()) / 2), c.ground)) << "the gap above";
+    EXPECT_TRUE(near(picture->pixel(160, 290), c.ground)) << "below the last section";
+  }
 }
 
 // A reload placed before its fill makes the cells where they will be seen and no others, for an
