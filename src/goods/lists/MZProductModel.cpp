@@ -1,6 +1,6 @@
 #include "goods/lists/MZProductModel.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 const platform::JsonModel<MZProductImageModel>& MZProductImageModel::jsonModel() {
   static const auto model =
@@ -71,8 +71,11 @@ const platform::JsonModel<MZGroupTotalModel>& MZGroupTotalModel::jsonModel() {
 }
 
 void markFullCut(std::vector<MZProductModel>& items, const std::vector<MZJoinModel>& joins) {
+  // Found by id in one pass each way: a page may hold tens of thousands of items and as many joins.
+  std::unordered_map<std::int32_t, std::int32_t> firstJoin;
+  firstJoin.reserve(joins.size());
+  for (const auto& join : joins) firstJoin.try_emplace(join.num_iid, join.is_join_reward);
   for (auto& item : items) {
-    auto join = std::find_if(joins.begin(), joins.end(), [&](const MZJoinModel& j) { return j.num_iid == item.num_iid; });
-    if (join != joins.end()) item.usedInMarket = join->is_join_reward;
+    if (auto join = firstJoin.find(item.num_iid); join != firstJoin.end()) item.usedInMarket = join->second;
   }
 }
