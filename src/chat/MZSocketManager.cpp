@@ -315,18 +315,20 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
   MZTalkingDataManager::sendEvent(kNewMessageEvent);
   const auto open = openConversation();
   const bool isOpen = message->uid == open;
+  // The preferences a message asks for, read once: the alert and its vibration and sound, and the
+  // banner for a waiting customer's.
+  const auto on = MZPreferenceDataManager::sharedInstance().onMaskFromUserInfo({"11", "5", "1", "10"});
   if (isOpen) {
     MZChatService::markReadMessageWithUid(message->uid, message->register_type, {[](platform::Result<void> marked) {
       if (!marked && !PLServiceError::isServerResponseError(marked.error())) {
         MZErrorToast::show(marked.error(), std::string(PLServiceError::kServerRequestErrorText));
       }
     }, "mark read"});
-    playAlert();
+    playAlert(on);
     messageReceived.send(message);
   } else {
-    playAlert();
-    if (message->manager_id != me() &&
-        (MZPreferenceDataManager::sharedInstance().isOnFromUserInfoWithItem("10") || message->type.value_or("") != "wait")) {
+    playAlert(on);
+    if (message->manager_id != me() && ((on & kWaitBannerOn) != 0 || message->type.value_or("") != "wait")) {
       const auto text = message->transmit == "in"
                             ? message->nickname + " 发来了一条新消息"
                             : message->manager_nickname.value_or("") + " 给 " + message->nickname + " 发了一条新消息";
@@ -711,11 +713,12 @@ void MZSocketManager::storeWork(std::string uid, StoreTask work, std::function<v
   });
 }
 
-void MZSocketManager::playAlert() {
-  auto& preferences = MZPreferenceDataManager::sharedInstance();
-  if (!sound_ || !preferences.isOnFromUserInfoWithItem("11")) return;
-  if (preferences.isOnFromUserInfoWithItem("5")) sound_->playSystemSound(MZChatAlertSound::kVibrate);
-  if (preferences.isOnFromUserInfoWithItem("1")) sound_->playSystemSound(MZChatAlertSound::kNewMessageSound);
+void MZSocketManager::playAlert() { playAlert(MZPreferenceDataManager::sharedInstance().onMaskFromUserInfo({"11", "5", "1"})); }
+
+void MZSocketManager::playAlert(std::uint32_t on) {
+  if (!sound_ || (on & kAlertOn) == 0) return;
+  if ((on & kVibrateOn) != 0) sound_->playSystemSound(MZChatAlertSound::kVibrate);
+  if ((on & kSoundOn) != 0) sound_->playSystemSound(MZChatAlertSound::kNewMessageSound);
 }
 
 void MZSocketManager::deleteWaitNotice(bool all, const std::string& uid) {
