@@ -347,18 +347,18 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
     conversationChanged.send({row, true});
     return;
   }
-  storeMessageRow(row, message->admin_id, isOpen);
+  storeMessageRow(std::move(row), message->admin_id, isOpen);
 }
 
-void MZSocketManager::storeMessageRow(const Row& pushed, std::int32_t messageAdminId, bool isOpen) {
-  // The store works on its own copy: a replayed batch starts again from what the push brought.
-  auto row = std::make_shared<MZUserMessageModel>(*pushed);
+void MZSocketManager::storeMessageRow(Row row, std::int32_t messageAdminId, bool isOpen) {
+  // The row is the store work's alone (the router lets it go), so it is not copied: a replayed
+  // batch starts again from the values the push brought (`brought`), the only ones the work changes.
   const bool byMe = messageAdminId == me();
   // What the commit tells: the conversation as saved and its unread count before. The count is
   // kept here alone; the unread lists and the inbox take it from the event.
   auto saved = std::make_shared<Row>();
   auto unreadBefore = std::make_shared<std::int32_t>(0);
-  // The values the store work changes on its copy, as the push brought them.
+  // The values the store work changes on the row, as the push brought them.
   struct Brought {
     std::string comment;
     std::optional<bool> is_new;
