@@ -315,18 +315,20 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
   MZTalkingDataManager::sendEvent(kNewMessageEvent);
   const auto open = openConversation();
   const bool isOpen = message->uid == open;
+  // The preferences a message asks for, read once: the alert and its vibration and sound, and the
+  // banner for a waiting customer's.
+  const auto on = MZPreferenceDataManager::sharedInstance().onMaskFromUserInfo({"11", "5", "1", "10"});
   if (isOpen) {
     MZChatService::markReadMessageWithUid(message->uid, message->register_type, {[](platform::Result<void> marked) {
       if (!marked && !PLServiceError::isServerResponseError(marked.error())) {
         MZErrorToast::show(marked.error(), std::string(PLServiceError::kServerRequestErrorText));
       }
     }, "mark read"});
-    playAlert();
+    playAlert(on);
     messageReceived.send(message);
   } else {
-    playAlert();
-    if (message->manager_id != me() &&
-        (MZPreferenceDataManager::sharedInstance().isOnFromUserInfoWithItem("10") || message->type.value_or("") != "wait")) {
+    playAlert(on);
+    if (message->manager_id != me() && ((on & kWaitBannerOn) != 0 || message->type.value_or("") != "wait")) {
       const auto text = message->transmit == "in"
                             ? message->nickname + " 发来了一条新消息"
                             : message->manager_nickname.value_or("") + " 给 " + message->nickname + " 发了一条新消息";
@@ -345,18 +347,18 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
     conversationChanged.send({row, true});
     return;
   }
-  storeMessageRow(row, message->admin_id, isOpen);
+  storeMessageRow(std::move(row), message->admin_id, isOpen);
 }
 
-void MZSocketManager::storeMessageRow(const Row& pushed, std::int32_t messageAdminId, bool isOpen) {
-  // The store works on its own copy: a replayed batch starts again from what the push brought.
-  auto row = std::make_shared<MZUserMessageModel>(*pushed);
+void MZSocketManager::storeMessageRow(Row row, std::int32_t messageAdminId, bool isOpen) {
+  // The row is the store work's alone (the router lets it go), so it is not copied: a replayed
+  // batch starts again from the values the push brought (`brought`), the only ones the work changes.
   const bool byMe = messageAdminId == me();
   // What the commit tells: the conversation as saved and its unread count before. The count is
   // kept here alone; the unread lists and the inbox take it from the event.
   auto saved = std::make_shared<Row>();
   auto unreadBefore = std::make_shared<std::int32_t>(0);
-  // The values the store work changes on its copy, as the push brought them.
+  // The values the store work changes on the row, as the push brought them.
   struct Brought {
     std::string comment;
     std::optional<bool> is_new;
@@ -711,11 +713,12 @@ void MZSocketManager::storeWork(std::string uid, StoreTask work, std::function<v
   });
 }
 
-void MZSocketManager::playAlert() {
-  auto& preferences = MZPreferenceDataManager::sharedInstance();
-  if (!sound_ || !preferences.isOnFromUserInfoWithItem("11")) return;
-  if (preferences.isOnFromUserInfoWithItem("5")) sound_->playSystemSound(MZChatAlertSound::kVibrate);
-  if (preferences.isOnFromUserInfoWithItem("1")) sound_->playSystemSound(MZChatAlertSound::kNewMessageSound);
+void MZSocketManager::playAlert() { playAlert(MZPreferenceDataManager::sharedInstance().onMaskFromUserInfo({"11", "5", "1"})); }
+
+void MZSocketManager::playAlert(std::uint32_t on) {
+  if (!sound_ || (on & kAlertOn) == 0) return;
+  if ((on & kVibrateOn) != 0) sound_->playSystemSound(MZChatAlertSound::kVibrate);
+  if ((on & kSoundOn) != 0) sound_->playSystemSound(MZChatAlertSound::kNewMessageSound);
 }
 
 void MZSocketManager::deleteWaitNotice(bool all, const std::string& uid) {

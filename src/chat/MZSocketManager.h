@@ -134,9 +134,13 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   void setStoreBatchLimit(std::size_t limit);
 
  private:
+  // The bits of the preferences "11", "5", "1" and "10", in that order (onMaskFromUserInfo).
+  static constexpr std::uint32_t kAlertOn = 1, kVibrateOn = 2, kSoundOn = 4, kWaitBannerOn = 8;
+  void playAlert(std::uint32_t on);
   void handleReleaseNotice(const nlohmann::json& body);
   void handleReceiveFansNotice(const nlohmann::json& body);
-  void storeMessageRow(const Row& row, std::int32_t messageAdminId, bool isOpen);
+  // Takes the row made for the message: the store work changes it.
+  void storeMessageRow(Row row, std::int32_t messageAdminId, bool isOpen);
   // What an event's store work did to the context it was given.
   enum class StoreStep { Unchanged, Changed, Failed };
   class Conversations;

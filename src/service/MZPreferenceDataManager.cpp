@@ -83,7 +83,7 @@ constexpr Item kItems[] = {
     {"11", "手机接收通知", "receive"},
 };
 
-const Item* findItem(const std::string& id) {
+const Item* findItem(std::string_view id) {
   for (const auto& item : kItems) {
     if (id == item.id) return &item;
   }
@@ -137,21 +137,27 @@ std::string MZPreferenceDataManager::statusFromUserInfo() {
 
 void MZPreferenceDataManager::setStatusWithStatus(const std::string& status) { store("online", status); }
 
-bool MZPreferenceDataManager::isOnFromUserInfoWithItem(const std::string& item) {
-  const auto* found = findItem(item);
-  const std::string key = found ? found->key : "";
-  // Read in place: each pushed message asks up to four times.
-  std::optional<bool> on;
+bool MZPreferenceDataManager::isOnFromUserInfoWithItem(const std::string& item) { return (onMaskFromUserInfo({item}) & 1u) != 0; }
+
+std::uint32_t MZPreferenceDataManager::onMaskFromUserInfo(std::initializer_list<std::string_view> items) {
+  const auto maskOf = [&items](const nlohmann::json& prefs) {
+    std::uint32_t mask = 0;
+    std::uint32_t bit = 1;
+    for (const auto item : items) {
+      const auto* found = findItem(item);
+      const std::string_view key = found ? found->key : "";
+      auto it = prefs.find(key);
+      if (it != prefs.end() ? valueText(*it) == "1" : key == "online" || key == "receive") mask |= bit;
+      bit <<= 1;
+    }
+    return mask;
+  };
+  // Read in place, once for all the items.
+  std::optional<std::uint32_t> mask;
   platform::UserDefaults::standard().read(kPreferenceKey, [&](const nlohmann::json& stored) {
-    if (!stored.is_object()) return;
-    auto it = stored.find(key);
-    on = it != stored.end() ? valueText(*it) == "1" : key == "online" || key == "receive";
+    if (stored.is_object()) mask = maskOf(stored);
   });
-  if (on) return *on;
-  auto prefs = preferencesForReading();
-  auto it = prefs.find(key);
-  if (it != prefs.end()) return valueText(*it) == "1";
-  return key == "online" || key == "receive";
+  return mask ? *mask : maskOf(preferencesForReading());
 }
 
 void MZPreferenceDataManager::setUserInfoWithItem(const std::string& item, bool isOn) {

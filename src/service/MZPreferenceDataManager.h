@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +25,9 @@ class MZPreferenceDataManager {
   void setStatusWithStatus(const std::string& status);
   // Whether the item's stored value is exactly "1"; items "4" and "11" read as on while unset.
   bool isOnFromUserInfoWithItem(const std::string& item);
+  // Several items with one read of the stored preferences: bit i is set when items[i] is on, as
+  // isOnFromUserInfoWithItem answers it (at most 32 items). A pushed message asks for four.
+  std::uint32_t onMaskFromUserInfo(std::initializer_list<std::string_view> items);
   void setUserInfoWithItem(const std::string& item, bool isOn);
 
   // The user-defaults key of the current shop's new-fan list.

@@ -1009,6 +1009,12 @@ TEST_F(SocketManagerTest, SoundsFollowThePreferences) {
     manager->setAlertSound(fresh);
     manager->playAlert();
     EXPECT_EQ(fresh->played(), c.played);
+    // A pushed message reads the same preferences with the banner's in one read.
+    auto pushed = std::make_shared<MZRecordedAlertSound>();
+    manager->setAlertSound(pushed);
+    manager->receiveMessage(messageBody("sounds", ++pushedId));
+    mztest::settle();
+    EXPECT_EQ(pushed->played(), c.played) << "a pushed message";
   }
 }
 

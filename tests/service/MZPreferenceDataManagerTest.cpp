@@ -58,6 +58,8 @@ TEST(MZPreferenceDataManager, NewInstallationStartsFromTheFirstRunTable) {
     SCOPED_TRACE(c.item);
     EXPECT_EQ(prefs.isOnFromUserInfoWithItem(c.item), c.on);
   }
+  // Several items in one read answer each in its place, an id outside the table as off.
+  EXPECT_EQ(prefs.onMaskFromUserInfo({"11", "1", "5", "10", "4", "99"}), 0b10101u);
 }
 
 TEST(MZPreferenceDataManager, StateLeftAsFourByOlderBuildsIsRepairedAndOtherValuesKept) {
