@@ -726,38 +726,85 @@ picture("form_multy", 60, 40)(badge(ORANGE, lambda c: (c.rrect(28, 16, 22, 28, 4
 picture("form_unused", 60, 40)(badge(LIGHT, lambda c: c.line(34, 33, 66, 33, 6, WHITE)))
 
 
-@picture("recommand", 20)
+@picture("recommand", 80)
 def _recommended(c):
+    # The recommended badge over a template preview's top-left corner (40 points).
     c.poly([(0, 0), (100, 0), (0, 100)], RED)
-    star(c, 30, 30, 18, WHITE)
+    star(c, 28, 28, 16, WHITE)
 
 
-@picture("template_using", 40, 12)
+@picture("template_using", 250, 60)
 def _using(c):
-    c.rrect(0, 0, 100, 30, 15, GREEN)
-    tick(c, 50, 15, 26, 4.5, WHITE)
+    # The in-use band takes the place of the template's name under its preview.
+    c.rrect(0, 0, 100, 24, 0, (76, 187, 23, 230))
+    c.circle(50, 12, 8, WHITE)
+    tick(c, 50, 12.5, 9, 2.2, (76, 187, 23))
 
 
-def template_mark(colour, glyph):
+def template_preview(theme, glyph):
+    """A shop template's preview page, stretched over its cell: a bar in the template's colour,
+    a banner with its symbol, two columns of goods and a tab bar."""
     def draw(c):
-        glyph(c, colour)
+        c.fill((246, 246, 246))
+        c.rrect(0, 0, 100, 10, 0, theme)
+        c.rrect(36, 4, 28, 2.5, 1.2, WHITE)
+        c.rrect(4, 13, 92, 36, 3, theme + (60,))
+        glyph(c, theme)
+        for x in (4, 52):
+            for y in (53, 80):
+                c.rrect(x, y, 44, 24, 2, WHITE)
+                c.rrect(x + 3, y + 3, 14, 14, 1.5, theme + (110,))
+                c.rrect(x + 20, y + 5, 20, 2.5, 1.2, (190, 190, 190))
+                c.rrect(x + 20, y + 11, 12, 2.5, 1.2, theme)
+        c.rrect(0, 106, 100, 8, 0, WHITE)
+        for x in (17, 39, 61, 83):
+            c.circle(x, 110, 2.2, theme if x == 17 else (190, 190, 190))
     return draw
 
 
-picture("template_common", 24, 28)(template_mark(BLUE, lambda c, k: [
-    c.rrect(x, y, 40, 44, 8, k) for x in (6, 54) for y in (8, 64)]))
-picture("template_outFood", 24, 28)(template_mark(ORANGE, lambda c, k: (
-    c.pie(50, 56, 42, 0, 180, k), c.line(30, 40, 62, 10, 6, k), c.line(46, 42, 78, 12, 6, k))))
-picture("template_food", 24, 28)(template_mark((240, 90, 60), lambda c, k: (
-    c.circle(36, 70, 30, k), c.circle(64, 70, 30, k), c.line(50, 44, 60, 18, 7, k), c.ellipse(70, 24, 14, 8, (120, 190, 80)))))
-picture("template_beauty", 24, 28)(template_mark((230, 110, 160), lambda c, k: (
-    c.rrect(28, 60, 44, 50, 6, k), c.poly([(32, 62), (32, 24), (68, 8), (68, 62)], k))))
-picture("template_offlineDoor", 24, 28)(template_mark((210, 80, 110), lambda c, k: (
-    c.poly([(6, 48), (16, 14), (84, 14), (94, 48)], k), c.rrect(14, 54, 72, 52, 4, k), c.rrect(40, 72, 20, 34, 2, WHITE))))
-picture("template_flower", 24, 28)(template_mark((110, 190, 90), lambda c, k: (
-    c.line(50, 58, 50, 112, 7, k), [c.circle(50 + 18 * math.cos(math.radians(a)), 38 + 18 * math.sin(math.radians(a)), 14,
-                                              (230, 100, 140)) for a in range(0, 360, 72)],
-    c.circle(50, 38, 10, (255, 200, 60)))))
+def _grid_glyph(c, k):
+    for x in (38, 52):
+        for y in (21, 34):
+            c.rrect(x, y, 10, 10, 2, k)
+
+
+def _bowl_glyph(c, k):
+    c.pie(50, 30, 16, 0, 180, k)
+    c.line(40, 24, 56, 16, 2.5, k)
+    c.line(46, 25, 62, 17, 2.5, k)
+
+
+def _apple_glyph(c, k):
+    c.circle(45, 34, 10, k)
+    c.circle(55, 34, 10, k)
+    c.line(50, 25, 53, 17, 2.5, (110, 160, 60))
+    c.ellipse(58, 19, 5, 3, (110, 190, 80))
+
+
+def _lipstick_glyph(c, k):
+    c.rrect(44, 30, 12, 14, 2, k)
+    c.poly([(45, 30), (45, 20), (55, 16), (55, 30)], k)
+
+
+def _store_glyph(c, k):
+    c.poly([(34, 28), (38, 18), (62, 18), (66, 28)], k)
+    c.rrect(37, 29, 26, 15, 1.5, k)
+    c.rrect(46, 34, 8, 10, 1, WHITE)
+
+
+def _flower_glyph(c, k):
+    c.line(50, 32, 50, 46, 2.5, (90, 160, 70))
+    for a in range(0, 360, 72):
+        c.circle(50 + 7 * math.cos(math.radians(a)), 25 + 7 * math.sin(math.radians(a)), 5.5, k)
+    c.circle(50, 25, 4, (255, 200, 60))
+
+
+picture("template_common", 250, 284)(template_preview((58, 144, 226), _grid_glyph))
+picture("template_outFood", 250, 284)(template_preview((255, 140, 40), _bowl_glyph))
+picture("template_food", 250, 284)(template_preview((235, 85, 60), _apple_glyph))
+picture("template_beauty", 250, 284)(template_preview((230, 100, 150), _lipstick_glyph))
+picture("template_offlineDoor", 250, 284)(template_preview((200, 70, 100), _store_glyph))
+picture("template_flower", 250, 284)(template_preview((100, 180, 90), _flower_glyph))
 
 
 @picture("icon_tab_enter", 60)
