@@ -243,7 +243,7 @@ def _colour_mark(c):
 
 @picture("back", 24, 42, grid=24)
 def _back(c):
-    chevron(c, 11, 21, 22, 2.6, WHITE, "left")
+    chevron(c, 11, 21, 22, 2.6, DARK, "left")
 
 
 @picture("navi_back", 24, 42, grid=24)
@@ -253,12 +253,13 @@ def _navi_back(c):
 
 @picture("more", 26, 16, grid=26)
 def _title_down(c):
-    chevron(c, 13, 8, 12, 2.4, WHITE, "down")
+    # Beside the chart title's dark words.
+    chevron(c, 13, 8, 12, 2.4, DARK, "down")
 
 
 @picture("more_back", 26, 16, grid=26)
 def _title_up(c):
-    chevron(c, 13, 8, 12, 2.4, WHITE, "up")
+    chevron(c, 13, 8, 12, 2.4, DARK, "up")
 
 
 @picture("sku_pulldown", 24)
@@ -367,8 +368,9 @@ def _sku_add(c):
 
 @picture("addAndShare", 44)
 def _add_and_share(c):
-    c.ring(50, 50, 38, 6, WHITE)
-    plus(c, 50, 50, 38, 7, WHITE)
+    # The button's white "+" title lies on it: a blue disc on the white bar.
+    c.circle(50, 50, 44, BLUE)
+    plus(c, 50, 50, 40, 8, WHITE)
 
 
 @picture("shelfProduct_white", 44)
@@ -497,7 +499,7 @@ def _search_contact(c):
 
 @picture("searchorder", 44)
 def _search_order(c):
-    magnifier(c, 50, 50, 72, 6, WHITE)
+    magnifier(c, 50, 50, 72, 6, DARK)
 
 
 def service_head(colour, badge=None):
@@ -510,10 +512,11 @@ def service_head(colour, badge=None):
     return draw
 
 
-picture("topbar_CustomerService_online", 44)(service_head(WHITE, lambda c: c.circle(78, 76, 12, (70, 200, 90))))
-picture("topbar_CustomerService_busy", 44)(service_head(WHITE, lambda c: c.circle(78, 76, 12, ORANGE)))
-picture("topbar_CustomerService_off", 44)(service_head(WHITE, lambda c: c.circle(78, 76, 12, GREY)))
-picture("topbar_CustomerService_empty", 44)(service_head((255, 255, 255, 150)))
+# The reception state on the white bar: an agent with a headset in the state's colour.
+picture("topbar_CustomerService_online", 44)(service_head((70, 190, 90), lambda c: c.circle(78, 76, 12, (70, 190, 90))))
+picture("topbar_CustomerService_busy", 44)(service_head(ORANGE, lambda c: c.circle(78, 76, 12, ORANGE)))
+picture("topbar_CustomerService_off", 44)(service_head(GREY, lambda c: cross(c, 78, 76, 12, 5, GREY)))
+picture("topbar_CustomerService_empty", 44)(service_head(LIGHT))
 
 
 # ---- customers ----------------------------------------------------------------------------
@@ -620,16 +623,16 @@ def _notify(c):
 
 @picture("nav_help_btn", 44)
 def _help(c):
-    c.ring(50, 50, 38, 6, WHITE)
-    c.arc(50, 40, 11, 180, 405, 7, WHITE)
-    c.line(50, 52, 50, 58, 7, WHITE)
-    c.circle(50, 70, 4.5, WHITE)
+    c.ring(50, 50, 38, 6, BLUE)
+    c.arc(50, 40, 11, 180, 405, 7, BLUE)
+    c.line(50, 52, 50, 58, 7, BLUE)
+    c.circle(50, 70, 4.5, BLUE)
 
 
 @picture("piechart", 44)
 def _pies(c):
-    c.pie(46, 54, 34, -90, 180, WHITE)
-    c.pie(54, 46, 34, 180, 270, WHITE)
+    c.pie(54, 54, 36, -90, 180, BLUE)
+    c.pie(47, 47, 36, 180, 270, BLUE)
 
 
 @picture("product_freight_information", 40)
