@@ -184,14 +184,14 @@ def card(c, cx, cy, s, colour, erase=False):
 
 # ---- check marks, choosers and radio buttons ------------------------------------------------
 
-for _name, _size, _colour in [("admin_check", 40, RED), ("doorShop_selected", 40, RED), ("ok", 40, RED),
+for _name, _size, _colour in [("admin_check", 40, RED), ("doorShop_selected", 40, RED),
                               ("red_check_mark", 40, RED), ("type_check", 24, RED), ("list_itemSelected", 44, RED),
                               ("choose", 48, RED)]:
     @picture(_name, _size)
     def _plain_tick(c, colour=_colour):
         tick(c, 50, 52, 72, 10, colour)
 
-for _name, _size, _colour in [("chat_choose_on", 40, GREEN), ("group_check", 40, RED), ("radio_checked", 40, RED),
+for _name, _size, _colour in [("chat_choose_on", 40, GREEN), ("radio_checked", 40, RED),
                               ("list_edit_selected", 30, RED), ("logistics_selected", 44, RED),
                               ("icon_choose", 48, RED)]:
     @picture(_name, _size)
@@ -203,6 +203,18 @@ for _name, _size, _colour in [("chat_choose", 40, LIGHT), ("chat_choose_off", 40
     @picture(_name, _size)
     def _ring(c, colour=_colour):
         empty_ring(c, colour)
+
+
+@picture("group_check", 28, 20, grid=28)
+def _group_tick(c):
+    # The chosen group's tick at the row's right end, 14 by 10 points.
+    c.lines([(3, 10), (10, 17), (25, 3)], 3, RED)
+
+
+@picture("ok", 160)
+def _certified(c):
+    # The certification result's mark, 80 points across at the top of its screen.
+    check_disc(c, RED, r=46)
 
 
 @picture("ShareView.bundle/chat_choose_on.png", 16)
@@ -272,16 +284,15 @@ def _sku_up(c):
     c.poly([(22, 64), (78, 64), (50, 32)], RED)
 
 
-@picture("tag_pulldown", 44)
+# The goods group button's arrow beside its title, 10 by 6 points: down while closed, up while open.
+@picture("tag_pulldown", 20, 12, grid=20)
 def _tag_down(c):
-    c.circle(50, 50, 42, LIGHT)
-    chevron(c, 50, 52, 40, 9, WHITE, "down")
+    c.poly([(2, 2), (18, 2), (10, 10.5)], GREY)
 
 
-@picture("tag_push", 44)
+@picture("tag_push", 20, 12, grid=20)
 def _tag_up(c):
-    c.circle(50, 50, 42, LIGHT)
-    chevron(c, 50, 48, 40, 9, WHITE, "up")
+    c.poly([(2, 10), (18, 10), (10, 1.5)], RED)
 
 
 @picture("CorwinImageCropper.bundle/next@2x.png", 40)
