@@ -494,13 +494,13 @@ for _side, _sign in (("left", 1), ("right", -1)):
     for _frame in (1, 2, 3):
         @picture("voice_anim_%s_%d" % (_side, _frame), 36)
         def _voice(c, sign=_sign, frame=_frame):
-            # Waves spread from the speaker on the bubble's own side: the dot, then one and two arcs.
+            # Waves spread from the speaker on the bubble's own side: one, two, then three arcs.
             colour = DARK if sign > 0 else WHITE
-            ox = 24 if sign > 0 else 76
+            ox = 22 if sign > 0 else 78
             a0 = -45 if sign > 0 else 135
-            c.pie(ox, 50, 14, a0, a0 + 90, colour)
-            for k in range(1, frame):
-                c.arc(ox, 50, 14 + 18 * k, a0, a0 + 90, 8, colour)
+            c.pie(ox, 50, 12, a0, a0 + 90, colour)
+            for k in range(1, frame + 1):
+                c.arc(ox, 50, 10 + 17 * k, a0, a0 + 90, 8, colour)
 
 
 @picture("searchcontacticon", 44)
