@@ -7,6 +7,7 @@
 #include "media/AudioConverter.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/FontMetrics.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/media/AudioSession.h"
 #include "platform/ui/LayerAnimation.h"
@@ -23,6 +24,22 @@ std::shared_ptr<platform::Image> picture(const std::string& name) {
 
 // 2001-01-01 00:00:00 UTC in Unix seconds.
 constexpr double kReferenceDate = 978307200.0;
+
+// A function button shows its tile picture across its top and its words centred under it. Aligned
+// to the left and the top, each part sits where its insets put it; the content runs past the right
+// edge by the words' width so that the button never shortens them to the room beside the picture.
+void stackPictureOverTitle(platform::Button& button) {
+  const auto image = button.currentImage();
+  const platform::Size picture = image ? image->size() : platform::Size{0, 0};
+  const platform::Size words = platform::FontMetrics::size(button.currentTitle(), button.titleLabel()->font());
+  const auto frame = button.frame();
+  button.setContentHorizontalAlignment(platform::HorizontalAlignment::Left);
+  button.setContentVerticalAlignment(platform::VerticalAlignment::Top);
+  button.setContentEdgeInsets({0, 0, 0, -words.width});
+  button.setImageEdgeInsets({0, (frame.width() - picture.width) / 2, 0, 0});
+  const double below = frame.height() - picture.height;
+  button.setTitleEdgeInsets({picture.height + (below - words.height) / 2, (frame.width() - words.width) / 2 - picture.width, 0, 0});
+}
 
 }  // namespace
 
@@ -72,7 +89,9 @@ void FunctionsBoard::build() {
     button->setTitle(std::string(f.title));
     // Grey words on the pale board (a custom button's white title could not be read there).
     button->setTitleColor(platform::Color::rgb255(102, 102, 102));
+    button->titleLabel()->setFont(platform::Font::system(13));
     button->setImage(picture(f.picture));
+    stackPictureOverTitle(*button);
     button->addAction(platform::kTouchUpInside, [weak](platform::Control& sender) {
       if (auto self = weak.lock()) self->funcBtnAction(static_cast<platform::Button&>(sender));
     });

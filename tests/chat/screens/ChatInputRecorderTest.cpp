@@ -184,4 +184,39 @@ TEST_F(RecorderPanel, FunctionButtonsHandTheirTagsOn) {
   EXPECT_TRUE(board->recordView->isHidden());
 }
 
+// Each function shows its tile picture with the words centred under it, as on the phone: the
+// words are whole and below the picture, and the picture's middle is a dark symbol on a light tile.
+TEST_F(RecorderPanel, FunctionButtonsShowTheirPictureAboveTheirWords) {
+  board->setType(0);
+  board->layoutIfNeeded();
+  const auto drawn = board->renderImage(2);
+  auto at = [&](double x, double y) { return drawn->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2)); };
+  auto light = [](platform::Color c) { return (c.red + c.green + c.blue) / 3; };
+  int buttons = 0;
+  for (const auto& view : board->buttonsView->subviews()) {
+    auto button = std::dynamic_pointer_cast<platform::Button>(view);
+    if (!button) continue;
+    ++buttons;
+    SCOPED_TRACE(button->currentTitle());
+    button->layoutIfNeeded();
+    const auto frame = button->frame();
+    const auto picture = button->imageView()->frame();
+    const auto words = button->titleLabel()->frame();
+    ASSERT_GT(picture.width(), 0);
+    EXPECT_NEAR(picture.midX(), frame.width() / 2, 0.5);
+    EXPECT_NEAR(words.midX(), frame.width() / 2, 0.5);
+    EXPECT_GE(words.y(), picture.maxY()) << "the words lie under the picture";
+    EXPECT_LE(words.maxY(), frame.height());
+    EXPECT_GE(words.width(), button->titleLabel()->sizeThatFits({0, 0}).width) << "the words are whole";
+    // The tile's corner area is light; its middle third holds the symbol's dark ink.
+    const double x = frame.x() + picture.x(), y = frame.y() + picture.y();
+    EXPECT_GT(light(at(x + picture.width() * 0.15, y + picture.height() * 0.15)), 0.9);
+    int dark = 0;
+    for (double dy = picture.height() / 3; dy < picture.height() * 2 / 3; dy += 0.5)
+      for (double dx = picture.width() / 3; dx < picture.width() * 2 / 3; dx += 0.5) dark += light(at(x + dx, y + dy)) < 0.6;
+    EXPECT_GT(dark, 40) << "a symbol, not an empty ring";
+  }
+  EXPECT_EQ(buttons, 3);
+}
+
 }  // namespace
