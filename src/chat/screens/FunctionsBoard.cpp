@@ -114,6 +114,8 @@ void FunctionsBoard::build() {
   recordBtn->setTitle(std::string(kTalkTitle));
   recordBtn->setTitleColor(platform::Color::rgb255(102, 102, 102));
   recordBtn->setImage(picture(kNormalPicture));
+  // Its words under its picture: side by side they outgrow the button, which cut them short.
+  stackPictureOverTitle(*recordBtn);
   auto on = [weak](void (FunctionsBoard::*action)()) {
     return [weak, action](platform::Control&) {
       if (auto self = weak.lock()) ((*self).*action)();

@@ -219,4 +219,20 @@ TEST_F(RecorderPanel, FunctionButtonsShowTheirPictureAboveTheirWords) {
   EXPECT_EQ(buttons, 3);
 }
 
+// The talk button's words are whole, under its picture (beside it they outgrew the button).
+TEST_F(RecorderPanel, TheTalkButtonShowsItsWordsWholeUnderItsPicture) {
+  board->setType(1);
+  board->layoutIfNeeded();
+  auto& button = *board->recordBtn;
+  button.layoutIfNeeded();
+  const auto picture = button.imageView()->frame();
+  const auto words = button.titleLabel()->frame();
+  EXPECT_EQ(button.currentTitle(), FunctionsBoard::kTalkTitle);
+  EXPECT_GE(words.width(), button.titleLabel()->sizeThatFits({0, 0}).width) << "the words are whole";
+  EXPECT_GE(words.y(), picture.maxY());
+  EXPECT_GE(words.x(), 0);
+  EXPECT_LE(words.maxX(), button.frame().width());
+  EXPECT_LE(words.maxY(), button.frame().height());
+}
+
 }  // namespace
