@@ -23,12 +23,15 @@ namespace {
 struct Outcome {
   int calls = 0;
   HttpTaskResult result;
+  // A task that finishes after its test gave up on it finds its outcome gone and writes nothing.
+  std::shared_ptr<int> alive = std::make_shared<int>();
 };
 
 class CurlTransportTest : public testing::Test {
  protected:
   std::shared_ptr<HttpTask> run(HttpTaskKind kind, HttpRequest request, Outcome& out, DownloadDestination dest = {}) {
-    auto done = [&out](const std::shared_ptr<HttpTask>&, const HttpTaskResult& r) {
+    auto done = [&out, alive = std::weak_ptr<int>(out.alive)](const std::shared_ptr<HttpTask>&, const HttpTaskResult& r) {
+      if (alive.expired()) return;
       ++out.calls;
       out.result = r;
     };
@@ -379,28 +382,33 @@ std::vector<std::string> leftoverDownloads() {
 
 }  // namespace
 
-// A server that never stops sending must not fill the disk (or the memory): past the request's
-// bound the exchange ends with -1103 and nothing of it is kept.
 // A long reply is kept whole however its length was told: announced, or not at all (chunked, as a
 // compressed reply's length is never its own), past the point where it is given a block of its own.
 TEST_F(CurlTransportTest, ALongReplyArrivesWholeWithOrWithoutItsLength) {
   nlohmann::json items = nlohmann::json::array();
-  for (int i = 0; i < 30000; ++i) items.push_back({{"id", i}, {"title", "item " + std::to_string(i) + std::string(60, 'x')}});
+  // Past a mebibyte in long strings rather than many small items: a debug build's parser, under
+  // the thread checker, spends its time per item.
+  for (int i = 0; i < 1500; ++i) items.push_back({{"id", i}, {"title", "item " + std::to_string(i) + std::string(800, 'x')}});
   const nlohmann::json reply = {{"response", {{"items", items}}}};
   const std::string text = reply.dump();
-  ASSERT_GT(text.size(), std::size_t{2} << 20);
+  ASSERT_GT(text.size(), std::size_t{1} << 20);
   server.replyRaw("/gw/oauthentry/announced", 200, "application/json", text);
   server.replyChunked("/gw/oauthentry/chunked", "application/json", text);
   for (const std::string path : {"/gw/oauthentry/announced", "/gw/oauthentry/chunked"}) {
     SCOPED_TRACE(path);
     Outcome out;
-    run(HttpTaskKind::Data, post(path), out);
+    // Compressed as gzip: the server's brotli at its highest quality spends seconds on megabytes.
+    auto request = post(path);
+    request.setHeader("Accept-Encoding", "gzip");
+    run(HttpTaskKind::Data, std::move(request), out);
     wait(out);
     ASSERT_FALSE(out.result.error) << *out.result.error;
     EXPECT_EQ(out.result.object, reply);
   }
 }
 
+// A server that never stops sending must not fill the disk (or the memory): past the request's
+// bound the exchange ends with -1103 and nothing of it is kept.
 TEST_F(CurlTransportTest, BodiesPastTheirBoundEndTheExchangeAndKeepNothing) {
   server.endless("/files/endless.bin", "application/octet-stream");
   server.endless("/files/announced.bin", "application/octet-stream", std::size_t{1} << 40);
