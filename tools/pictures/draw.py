@@ -14,6 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from canvas import Canvas  # noqa: E402
 import emoticons  # noqa: E402
+import illustrations  # noqa: E402
 from pngio import read_png, write_png  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "images"))
@@ -905,7 +906,7 @@ def main(argv):
         i = argv.index("--sheet")
         sheet = argv[i + 1]
         argv = argv[:i] + argv[i + 2:]
-    entries = PICTURES + emoticons.pictures()
+    entries = PICTURES + emoticons.pictures() + illustrations.pictures()
     wanted = set(argv)
     written = []
     for name, width, height, grid, fn in entries:
