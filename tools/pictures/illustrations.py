@@ -409,23 +409,89 @@ def _used_strip(c):
     _stub(c, (120, 120, 120, 70))
 
 
+# ---- the goods page templates' previews: 140 x 170 points, the frame their cell gives them -----
+
+ORANGE = (255, 150, 40)
+PHOTO = ((255, 228, 216), (255, 168, 146), (255, 206, 96))
+
+
+def page(c):
+    """The page's sheet with a soft rim on the screen's own ground; returns its bottom."""
+    bottom = c.gh - 2
+    c.rrect(4, 2, 92, bottom - 2, 3, WHITE)
+    c.rrect_stroke(4, 2, 92, bottom - 2, 3, 0.5, LIGHT)
+    return bottom
+
+
+@picture("template_product_common", 280, 340)
+def _ordinary_page(c):
+    """The ordinary page: a square photo, title and price, the goods' facts, tabs, then details."""
+    bottom = page(c)
+    photo(c, 4, 2, 92, 54, *PHOTO)
+    for k in range(4):
+        c.circle(44 + k * 4, 52, 0.9, WHITE if k == 0 else (255, 255, 255, 140))
+    bars(c, 9, 60, (70, 46), 2.4, 2.2, INK)
+    bars(c, 9, 70.5, (22,), 3.6, 0, RED)
+    bars(c, 35, 71.5, (12,), 1.8, 0, LIGHT)
+    c.rrect(4, 77, 92, 1.5, 0, FAINT)
+    for i in range(2):
+        y = 81 + i * 6
+        bars(c, 9, y, (16,), 1.8, 0, GREY)
+        bars(c, 30, y, (38,), 1.8, 0, LIGHT)
+        c.lines([(89, y - 0.6), (90.4, y + 0.9), (89, y + 2.4)], 0.5, GREY)
+    c.rrect(4, 92, 92, 1.5, 0, FAINT)
+    for i in range(2):
+        bars(c, 16 + i * 46, 96, (22,), 2, 0, RED if i == 0 else GREY)
+    c.line(16, 100, 38, 100, 0.7, RED)
+    bars(c, 9, 103, (82, 76, 80), 1.6, 1.8, LIGHT)
+    c.rrect(4, bottom - 10, 92, 10, 0, WHITE)
+    c.line(4, bottom - 10, 96, bottom - 10, 0.4, LIGHT)
+    for x in (10, 21):
+        c.ring(x, bottom - 5.6, 1.8, 0.5, GREY)
+        bars(c, x - 3, bottom - 2.8, (6,), 0.9, 0, LIGHT)
+    c.rrect(32, bottom - 8.5, 30, 7, 0, ORANGE)
+    c.rrect(62, bottom - 8.5, 32, 7, 0, RED)
+    bars(c, 39, bottom - 5.8, (16,), 1.5, 0, WHITE)
+    bars(c, 70, bottom - 5.8, (16,), 1.5, 0, WHITE)
+
+
+@picture("template_product_concise_fluent", 280, 340)
+def _concise_page(c):
+    """The concise page: the photo edge to edge with the name over it, the detail photos flowing
+    on without tabs or rows, one round buy button floating over them."""
+    bottom = page(c)
+    photo(c, 4, 2, 92, 66, *PHOTO)
+    c.rrect(4, 52, 92, 16, 0, (0, 0, 0, 90))
+    bars(c, 9, 55.5, (56,), 2.4, 0, WHITE)
+    bars(c, 9, 61.5, (20,), 3.2, 0, (255, 220, 90))
+    for i, (h, k) in enumerate(((22, ((230, 240, 250), (150, 185, 225), (255, 255, 255))),
+                               (20, ((236, 246, 230), (150, 205, 140), (255, 230, 120))))):
+        y = 71 + i * 25
+        photo(c, 8, y, 84, h, *k)
+    bars(c, 8, 94.2, (60,), 1.2, 0, LIGHT)
+    c.circle(86, bottom - 9, 6.4, (0, 0, 0, 40))
+    c.circle(86, bottom - 9.6, 6.4, RED)
+    c.rrect(83, bottom - 10.4, 6, 4.6, 0.8, WHITE)
+    c.arc(86, bottom - 10.4, 1.7, 180, 360, 0.6, WHITE)
+
+
 # ---- the about page's mark and the certification prompt's licence sample ----------------------
 
 @picture("about_us", 640, 480)
 def _about_mark(c):
     """The merchant app's mark: a shop bag on the brand's red tile, on a pale disc over the page's
-    own grey; the page fits it into the width of the screen."""
-    c.circle(50, 38, 27, PALE)
-    for x, y, r, k in ((18, 16, 2.2, (255, 200, 200)), (82, 14, 1.6, (255, 214, 214)), (86, 56, 2.6, (255, 206, 206)),
-                       (14, 58, 1.4, (255, 214, 214)), (26, 66, 1, (255, 214, 214))):
+    own grey; the page fits it into the width of the screen, its top fifth under the bar."""
+    c.circle(50, 44, 24, PALE)
+    for x, y, r, k in ((20, 26, 2.2, (255, 200, 200)), (80, 22, 1.6, (255, 214, 214)), (84, 60, 2.6, (255, 206, 206)),
+                       (16, 62, 1.4, (255, 214, 214)), (28, 68, 1, (255, 214, 214))):
         c.circle(x, y, r, k)
-    c.rrect(34.4, 22.2, 31, 31, 7.5, (0, 0, 0, 25))
-    c.rrect(34, 21, 32, 32, 7.5, RED)
-    c.rrect(34, 21, 32, 16, 7.5, (255, 110, 110))
-    c.rrect(34, 31, 32, 6, 0, (255, 110, 110))
-    c.rrect(41.5, 33, 17, 14.5, 2, WHITE)
-    c.arc(50, 33, 4.2, 180, 360, 1.7, WHITE)
-    c.arc(50, 39, 3.4, 20, 160, 1.4, RED)
+    c.rrect(36.4, 31.2, 27, 27, 6.5, (0, 0, 0, 25))
+    c.rrect(36, 30, 28, 28, 6.5, RED)
+    c.rrect(36, 30, 28, 14, 6.5, (255, 110, 110))
+    c.rrect(36, 39, 28, 5, 0, (255, 110, 110))
+    c.rrect(42.5, 40.5, 15, 12.5, 1.8, WHITE)
+    c.arc(50, 40.5, 3.7, 180, 360, 1.5, WHITE)
+    c.arc(50, 45.8, 3, 20, 160, 1.2, RED)
 
 
 SEAL = (222, 50, 40)
@@ -615,11 +681,11 @@ def empty_box(c, cx, top, s):
 
 @picture("empty_list_new", 250, 250)
 def _empty_list(c):
-    empty_box(c, 50, 28, 50)
-    for x, y, r in ((24, 36, 1.6), (78, 30, 2.2), (82, 52, 1.2), (18, 58, 1.0)):
+    empty_box(c, 50, 34, 50)
+    for x, y, r in ((24, 42, 1.6), (78, 36, 2.2), (82, 58, 1.2), (18, 64, 1.0)):
         c.circle(x, y, r, (214, 216, 222))
-    c.lines([(70, 20), (70, 26)], 1.2, (214, 216, 222))
-    c.lines([(67, 23), (73, 23)], 1.2, (214, 216, 222))
+    c.lines([(70, 26), (70, 32)], 1.2, (214, 216, 222))
+    c.lines([(67, 29), (73, 29)], 1.2, (214, 216, 222))
 
 
 @picture("empty_arrow_new", 250, 250)
