@@ -5,6 +5,8 @@ goods page templates' previews, the certification prompt's samples, the about pa
 empty list's carton."""
 import math
 
+from registry import registrar
+
 WHITE = (255, 255, 255)
 RED = (255, 80, 80)
 ROSE = (230, 96, 96)
@@ -15,13 +17,7 @@ LIGHT = (221, 221, 221)
 FAINT = (240, 240, 240)
 
 ENTRIES = []
-
-
-def picture(name, width, height, grid=100.0):
-    def register(fn):
-        ENTRIES.append((name, width, height, grid, fn))
-        return fn
-    return register
+picture = registrar(ENTRIES)
 
 
 def pictures():
@@ -206,6 +202,22 @@ def nav_bar(c, sx, sy, sw):
     bars(c, sx + sw * 0.32, sy + 1.4, (sw * 0.36,), 1.2, 0, (255, 255, 255, 220))
 
 
+def screen_rows(c, sx, top, sw, count, pitch, height):
+    """The phone screen's list: each row's ground, then its index and top for what it holds."""
+    for i in range(count):
+        y = top + i * pitch
+        c.rrect(sx + 2, y, sw - 4, height, 1, FAINT)
+        yield i, y
+
+
+def guide_phone(c):
+    """A guide page's ground and its phone with the title bar; returns the screen under the bar."""
+    guide_ground(c)
+    sx, sy, sw, sh = phone(c, 20, 8, 30, 60)
+    nav_bar(c, sx, sy, sw)
+    return sx, sy, sw, sh
+
+
 def shield(c, cx, cy, s, colour):
     c.poly([(cx - s * 0.45, cy - s * 0.38), (cx, cy - s * 0.52), (cx + s * 0.45, cy - s * 0.38),
             (cx + s * 0.42, cy + s * 0.05), (cx + s * 0.25, cy + s * 0.32), (cx, cy + s * 0.5),
@@ -228,12 +240,8 @@ def ticket(c, x, y, w, h, colour, notch_ground):
 @picture("homeGuideImage1", 340, 260)
 def _guide_virtual(c):
     """Virtual goods from the order to the checked code."""
-    guide_ground(c)
-    sx, sy, sw, sh = phone(c, 20, 8, 30, 60)
-    nav_bar(c, sx, sy, sw)
-    for i in range(3):
-        y = sy + 6 + i * 14
-        c.rrect(sx + 2, y, sw - 4, 11, 1, FAINT)
+    sx, sy, sw, sh = guide_phone(c)
+    for i, y in screen_rows(c, sx, sy + 6, sw, 3, 14, 11):
         ticket(c, sx + 3.5, y + 2, 9, 7, (255, 160, 90), FAINT)
         bars(c, sx + 15, y + 2.5, (sw * 0.4, sw * 0.25), 1.2, 1.6, GREY)
     # the flow: paid, code sent, checked
@@ -248,18 +256,13 @@ def _guide_virtual(c):
     for dy in (-1.4, 0, 1.4):  # the code sent to the buyer
         c.line(71, 48 + dy, 75, 48 + dy, 0.6, WHITE)
     tick(c, 86, 48.5, 4.4, 1, WHITE)
-    bars(c, 58, 60, (30, 20), 1.6, 2.4, LIGHT)
 
 
 @picture("homeGuideImage2", 340, 260)
 def _guide_rights(c):
     """Rights orders handled wherever the merchant is."""
-    guide_ground(c)
-    sx, sy, sw, sh = phone(c, 20, 8, 30, 60)
-    nav_bar(c, sx, sy, sw)
-    for i in range(4):
-        y = sy + 6 + i * 10.5
-        c.rrect(sx + 2, y, sw - 4, 8.5, 1, FAINT)
+    sx, sy, sw, sh = guide_phone(c)
+    for i, y in screen_rows(c, sx, sy + 6, sw, 4, 10.5, 8.5):
         c.rrect(sx + 3.5, y + 1.5, 5.5, 5.5, 0.8, LIGHT)
         bars(c, sx + 11, y + 2, (sw * 0.38, sw * 0.22), 1.1, 1.3, GREY)
         if i == 1:
@@ -270,7 +273,6 @@ def _guide_rights(c):
     c.circle(86, 16, 5, WHITE)
     c.ring(86, 16, 5, 0.9, ROSE)
     c.lines([(86, 13.4), (86, 16), (88, 17.4)], 0.8, ROSE)
-    bars(c, 58, 56, (28, 18), 1.6, 2.4, LIGHT)
 
 
 def bank_card(c, x, y, w, h, colour, stripe):
@@ -284,15 +286,11 @@ def bank_card(c, x, y, w, h, colour, stripe):
 @picture("homeGuideImage3", 340, 260)
 def _guide_cards(c):
     """Withdrawals to any of several bank cards, safely."""
-    guide_ground(c)
-    sx, sy, sw, sh = phone(c, 20, 8, 30, 60)
-    nav_bar(c, sx, sy, sw)
+    sx, sy, sw, sh = guide_phone(c)
     c.rrect(sx + 2, sy + 6, sw - 4, 14, 1, (255, 244, 240))
     bars(c, sx + 4, sy + 8.5, (sw * 0.3,), 1.2, 0, GREY)
     bars(c, sx + 4, sy + 12.5, (sw * 0.55,), 3, 0, RED)
-    for i in range(2):
-        y = sy + 23 + i * 8
-        c.rrect(sx + 2, y, sw - 4, 6.5, 1, FAINT)
+    for i, y in screen_rows(c, sx, sy + 23, sw, 2, 8, 6.5):
         c.rrect(sx + 3.5, y + 1.5, 5.5, 3.5, 0.6, ((80, 130, 210), (80, 170, 120))[i])
         bars(c, sx + 11, y + 2.6, (sw * 0.4,), 1.2, 0, GREY)
     c.rrect(sx + 3, sy + sh - 9, sw - 6, 5, 2.5, RED)
@@ -304,15 +302,12 @@ def _guide_cards(c):
     c.ring(86, 52, 7.5, 1, ROSE)
     shield(c, 86, 52, 9, ROSE)
     tick(c, 86, 52, 4.5, 1, WHITE)
-    bars(c, 56, 62, (26, 16), 1.6, 2.4, LIGHT)
 
 
 @picture("homeGuideImage4", 340, 260)
 def _guide_brochure(c):
     """A brochure of the shop's goods, made to the merchant's taste."""
-    guide_ground(c)
-    sx, sy, sw, sh = phone(c, 20, 8, 30, 60)
-    nav_bar(c, sx, sy, sw)
+    sx, sy, sw, sh = guide_phone(c)
     c.rrect(sx, sy + 4, sw, 12, 0, (244, 236, 218))
     bars(c, sx + sw * 0.25, sy + 7.5, (sw * 0.5, sw * 0.3), 1.4, 1.6, (97, 114, 144))
     for i in range(2):
@@ -333,7 +328,6 @@ def _guide_brochure(c):
     bars(c, 65, 41, (14, 10, 12), 1.3, 1.6, LIGHT)
     c.line(84, 44, 95, 22, 2.2, (120, 90, 60))
     c.poly([(83, 42.5), (86.5, 44.3), (83.5, 49), (81.5, 47.8)], (255, 200, 80))
-    bars(c, 58, 62, (28, 18), 1.6, 2.4, LIGHT)
 
 
 def qr(c, x, y, s, colour):
@@ -356,9 +350,7 @@ def qr(c, x, y, s, colour):
 @picture("homeGuideImage5", 340, 260)
 def _guide_qr(c):
     """QR codes for every goods item and for the shop."""
-    guide_ground(c)
-    sx, sy, sw, sh = phone(c, 20, 8, 30, 60)
-    nav_bar(c, sx, sy, sw)
+    sx, sy, sw, sh = guide_phone(c)
     photo(c, sx + 2, sy + 6, sw - 4, 12, (255, 230, 220), (255, 170, 150), (255, 210, 90))
     bars(c, sx + 2, sy + 20, (sw * 0.6, sw * 0.35), 1.2, 1.5, GREY)
     qr(c, sx + sw / 2 - 9, sy + 27, 18, INK)
