@@ -14,7 +14,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from canvas import Canvas  # noqa: E402
 import emoticons  # noqa: E402
+import illustrations  # noqa: E402
 from pngio import read_png, write_png  # noqa: E402
+from registry import registrar  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "images"))
 
@@ -29,13 +31,7 @@ GREEN = (76, 187, 23)
 ORANGE = (255, 153, 0)
 
 PICTURES = []
-
-
-def picture(name, width, height=None, grid=100.0):
-    def register(fn):
-        PICTURES.append((name, width, height or width, grid, fn))
-        return fn
-    return register
+picture = registrar(PICTURES)
 
 
 # ---- shared glyphs -------------------------------------------------------------------------
@@ -905,7 +901,7 @@ def main(argv):
         i = argv.index("--sheet")
         sheet = argv[i + 1]
         argv = argv[:i] + argv[i + 2:]
-    entries = PICTURES + emoticons.pictures()
+    entries = PICTURES + emoticons.pictures() + illustrations.pictures()
     wanted = set(argv)
     written = []
     for name, width, height, grid, fn in entries:
