@@ -49,9 +49,22 @@ json* cardOf(GatewayCall& call, std::int64_t id) {
   return nullptr;
 }
 
-// The card as the client reads it: with its take page and its holder count.
+// A store as the client reads it: the data names its pictures by path on the static-file host.
+json storeAnswered(const GatewayCall& call, json store) {
+  if (store.value("image", json()).is_array()) {
+    for (auto& address : store["image"]) {
+      if (address.is_string()) address = absolute(call.staticBase, address.get<std::string>());
+    }
+  }
+  return store;
+}
+
+// The card as the client reads it: with its take page, its holder count and its stores' pictures.
 json answered(GatewayCall& call, const json& card) {
   json out = card;
+  if (out.value("store_list", json()).is_array()) {
+    for (auto& store : out["store_list"]) store = storeAnswered(call, store);
+  }
   const auto id = wholeAt(card, "membercard_id");
   out["buy_url"] = call.webBase + kTakePage + "?id=" + std::to_string(id);
   const auto& holders = shopOf(call)["holders"];
@@ -252,7 +265,7 @@ json stores(GatewayCall& call) {
   const auto keyword = call.param("keyword");
   json list = json::array();
   for (const auto& store : call.data.cards.value("stores", json::array())) {
-    if (keyword.empty() || store.value("name", "").find(keyword) != std::string::npos) list.push_back(store);
+    if (keyword.empty() || store.value("name", "").find(keyword) != std::string::npos) list.push_back(storeAnswered(call, store));
   }
   auto page = pageOf(call, list);
   if (!page.refusal.is_null()) return page.refusal;
@@ -360,6 +373,15 @@ platform::Result<void> checkCards(const nlohmann::json& cards) {
     if (!cards.value(key, json()).is_object()) return problem("\"" + std::string(key) + "\" is not an object");
   }
   if (!cards.value("stores", json()).is_array()) return problem("\"stores\" is not a list");
+  for (const auto& store : cards["stores"]) {
+    // The client tells stores apart by the number their id reads as: ids that are no number all
+    // read as 0, and the client would take every such store for the same one.
+    const auto id = store.is_object() ? store.value("store_id", json()) : json();
+    const auto text = id.is_string() ? id.get<std::string>() : std::string();
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) {
+      return problem("a store needs a \"store_id\" of digits");
+    }
+  }
   return {};
 }
 

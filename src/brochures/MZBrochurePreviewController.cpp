@@ -33,7 +33,12 @@ void MZBrochurePreviewController::viewDidLoad() {
   bottomViewHeight = editable ? kBarHeight : 0;
   bottomView = std::make_shared<platform::View>(
       platform::Rect(0, bounds.height() - bottomViewHeight, bounds.width(), bottomViewHeight));
+  bottomView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleTopMargin);
+  bottomView->setBackgroundColor(platform::Color::whiteColor());
   bottomView->setHidden(!editable);
+  // The page ends where the bar begins: a long page's foot scrolls into view above the buttons,
+  // never under them.
+  if (auto page = webview()) page->setFrame(platform::Rect(0, 0, bounds.width(), bounds.height() - bottomViewHeight));
   std::weak_ptr<MZBrochurePreviewController> weak = self();
   const double third = bounds.width() / 3;
   const std::pair<const char*, void (MZBrochurePreviewController::*)()> buttons[] = {

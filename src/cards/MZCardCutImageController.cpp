@@ -71,13 +71,15 @@ platform::Result<platform::Image> MZCardCutImageController::cutUnderHole(const p
 void MZCardCutImageController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   setTitle(std::string("裁剪背景"));
+  // The hole, the cover and the cut count from below the bars: the view starts there, or the hole
+  // would lie 64 points up, close under the bar.
+  setExtendsUnderTopBars(false);
   view()->setBackgroundColor(platform::Color::black());
   const auto screen = platform::Screen::main().bounds().size;
   scale = 1;
   scrollView = std::make_shared<platform::ScrollView>(platform::Rect(0, 0, screen.width, screen.height - kBarsHeight));
   scrollView->setScrollDelegate(std::static_pointer_cast<platform::ScrollViewDelegate>(self()));
   view()->insertSubview(scrollView, 0);
-  // The hole, the overlay and the cut count from below the bars, where the phone lays this screen.
   setAutomaticallyAdjustsScrollViewInsets(false);
   holeFrame = holeFrameFor(screen);
   addMemberInfoView(holeFrame);

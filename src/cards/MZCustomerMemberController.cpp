@@ -1,5 +1,7 @@
 #include "cards/MZCustomerMemberController.h"
 
+#include <algorithm>
+
 #include "cards/MZMemberCardScreens.h"
 #include "cards/MZMemberCardService.h"
 #include "customers/screens/MZContactInfoController.h"
@@ -7,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
@@ -115,8 +118,8 @@ void MZCustomerMemberController::viewDidLoad() {
   setTitle(theTitle);
   view()->setBackgroundColor(platform::Color::whiteColor());
   const auto bounds = view()->bounds();
-  searchBar = std::make_shared<platform::SearchBar>(platform::Rect(0, 0, bounds.width(), 44));
-  tableView = std::make_shared<platform::TableView>(platform::Rect(0, 44, bounds.width(), bounds.height() - 44),
+  searchBar = std::make_shared<platform::SearchBar>(platform::Rect(0, 0, bounds.width(), kSearchBarHeight));
+  tableView = std::make_shared<platform::TableView>(platform::Rect(0, kSearchBarHeight, bounds.width(), bounds.height() - kSearchBarHeight),
                                                     platform::TableViewStyle::Plain);
   tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   tableView->registerCell(kCellIdentifier, [](const std::string& id) { return std::make_shared<CustomerCell>(id); });
@@ -160,7 +163,7 @@ void MZCustomerMemberController::viewDidLoad() {
   searchBar->setDelegate(std::static_pointer_cast<platform::SearchBarDelegate>(me));
   searchBar->setPlaceholder("搜索");
   ViewControllerSearch::initSearchBarStyle(*searchBar);
-  auto line = std::make_shared<platform::View>(platform::Rect(0, 43.5, bounds.width(), 0.5));
+  auto line = std::make_shared<platform::View>(platform::Rect(0, kSearchBarHeight - 0.5, bounds.width(), 0.5));
   line->setBackgroundColor(platform::Color::rgb255(208, 212, 214));
   searchBar->addSubview(line);
   searchDisplay->setDelegate(std::static_pointer_cast<platform::SearchDisplayDelegate>(me));
@@ -205,7 +208,32 @@ bool MZCustomerMemberController::searchBarShouldBeginEditing(platform::SearchBar
   auto navigation = navigationController();
   if (navigation && !navigation->isNavigationBarHidden()) navigation->setNavigationBarHidden(true, true);
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
+  layoutForSearch();
   return true;
+}
+
+void MZCustomerMemberController::viewDidLayoutSubviews() { layoutForSearch(); }
+
+void MZCustomerMemberController::layoutForSearch() {
+  if (!searchBar || !tableView) return;
+  const auto bounds = view()->bounds();
+  double top = 0;
+  // The view reaches the window's top once the navigation bar hides: the field moves down out of
+  // the status bar's strip, where it would lie half hidden and out of a finger's reach.
+  if (auto navigation = navigationController(); navigation && navigation->isNavigationBarHidden()) {
+    top = std::clamp(platform::Screen::kStatusBarHeight - view()->convertRectToWindow(bounds).minY(), 0.0, bounds.height());
+  }
+  searchBar->setFrame(platform::Rect(0, top, bounds.width(), kSearchBarHeight));
+  const platform::Rect below(0, top + kSearchBarHeight, bounds.width(), std::max(0.0, bounds.height() - top - kSearchBarHeight));
+  tableView->setFrame(below);
+  if (searchDisplay && searchDisplay->isShowingResults()) searchDisplay->searchResultsTableView()->setFrame(below);
+}
+
+void MZCustomerMemberController::searchDisplayControllerWillShowResultsTable(platform::SearchDisplayController& controller,
+                                                                            platform::TableView& table) {
+  ViewControllerSearch::searchDisplayControllerWillShowResultsTable(controller, table);
+  layoutForSearch();
+  table.setFrame(tableView->frame());
 }
 
 void MZCustomerMemberController::searchDisplayControllerDidBeginSearch(platform::SearchDisplayController& controller) {
@@ -249,6 +277,7 @@ void MZCustomerMemberController::searchBarCancelButtonClicked(platform::SearchBa
 
 void MZCustomerMemberController::searchDisplayControllerDidEndSearch(platform::SearchDisplayController&) {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+  layoutForSearch();
   removeEmptyTopView();
   if (auto field = searchBar->textField()) field->resignFirstResponder();
 }

@@ -38,6 +38,7 @@ class MZCustomerMemberController : public platform::ViewController,
   static constexpr const char* kIdentifier = "customerMember";
   static constexpr const char* kCellIdentifier = "customerCell";
   static constexpr const char* kNoMatch = "没有找到任何会员";
+  static constexpr double kSearchBarHeight = 44;
   using Users = std::vector<nlohmann::json>;
   using List = MZListBinding<nlohmann::json>;
   using Loader = List::Loader;
@@ -70,6 +71,9 @@ class MZCustomerMemberController : public platform::ViewController,
   void searchDisplayControllerDidEndSearch(platform::SearchDisplayController& controller) override;
   bool searchDisplayControllerShouldReloadForSearchString(platform::SearchDisplayController& controller,
                                                           const std::string& text) override;
+  void searchDisplayControllerWillShowResultsTable(platform::SearchDisplayController& controller,
+                                                   platform::TableView& table) override;
+  void viewDidLayoutSubviews() override;
 
   std::int32_t memberId = 0;
   std::int32_t type = 0;
@@ -86,6 +90,9 @@ class MZCustomerMemberController : public platform::ViewController,
  private:
   std::shared_ptr<MZCustomerMemberController> self();
   void showUsers(const std::vector<nlohmann::json>& users);
+  // The field at the view's top, or just below the status bar while the navigation bar is hidden
+  // for a search; the list and the results below the field.
+  void layoutForSearch();
   std::shared_ptr<List> list_;
   std::uint64_t searchGeneration_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "account/MZKeyChainController.h"
 #include "account/MZShopRights.h"
 #include "cards/MZMemberCardService.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -141,6 +142,8 @@ void MZDoorShopListController::tryLoadMoreData() { list_->loadMore(); }
 
 void MZDoorShopListController::showSearchBar() {
   searchBar->setHidden(false);
+  // The bar's own button ends the search: "取消" until a result is ticked, then "完成".
+  searchBar->setShowsCancelButton(true);
   view()->bringSubviewToFront(*searchBar);
   searchBar->becomeFirstResponder();
   searching = true;
@@ -186,6 +189,8 @@ void MZDoorShopListController::searchStringForResult(const std::string& keyword)
 void MZDoorShopListController::endSearch() {
   searching = false;
   searchBar->resignFirstResponder();
+  if (auto cancel = searchBar->cancelButton()) cancel->setTitle(platform::Bundle::localizedString(platform::SearchBar::kCancelTitle));
+  searchBar->setShowsCancelButton(false);
   searchBar->setHidden(true);
   layoutForSearch();
   tableView->reloadData();
@@ -217,6 +222,10 @@ void MZDoorShopListController::didSelectRow(platform::TableView& table, platform
     selectedArray.push_back(shop);
   }
   if (auto cell = std::dynamic_pointer_cast<MZMemberCardDoorCell>(table.cellForRow(indexPath))) cell->setChecked(shop.checked);
+  if (searching) {
+    if (auto cancel = searchBar->cancelButton()) cancel->setTitle(std::string("完成"));
+    searchBar->setNeedsLayout();
+  }
 }
 
 void MZDoorShopListController::okAction() {

@@ -848,5 +848,27 @@ TEST_F(BrochureList, ThePreviewLoadsOnlyTheFirstRequestOfEachAppearanceAndDelete
   EXPECT_EQ(top(), list);
 }
 
+// A page longer than the screen: its lines run down to the bar of buttons, where they stop; none is
+// drawn under 编辑, 删除 or 分享.
+TEST_F(BrochureList, ALongPageEndsAboveTheBarOfButtons) {
+  std::string body;
+  for (int i = 1; i <= 40; ++i) body += "<p>商品" + std::to_string(i) + "</p>";
+  http->on("GET", "/b/1").reply(200, "text/html; charset=utf-8", "<html><head><title>春茶上新</title></head><body>" + body + "</body></html>");
+  answers(listReply(1, 1));
+  open();
+  MZBrochureScreens::pushPreview(*list, list->brochureList().front(), true);
+  settle();
+  auto preview = std::dynamic_pointer_cast<MZBrochurePreviewController>(top());
+  ASSERT_TRUE(preview);
+  const auto reading = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  ASSERT_TRUE(reading.contains("商品1")) << reading.text();
+  ASSERT_TRUE(reading.find("编辑")) << reading.text();
+  EXPECT_TRUE(reading.warnings.empty()) << ::testing::PrintToString(reading.warnings);
+  const auto page = preview->webview()->convertRectToWindow(preview->webview()->bounds());
+  const auto bar = preview->bottomView->convertRectToWindow(preview->bottomView->bounds());
+  EXPECT_EQ(page.maxY(), bar.minY());
+  EXPECT_EQ(bar.maxY(), platform::Screen::main().bounds().height());
+}
+
 }  // namespace
 }  // namespace brochuretest

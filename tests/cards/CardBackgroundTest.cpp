@@ -228,6 +228,27 @@ TEST_F(CardBackgroundScreens, AlbumPhotoCroppedIntoTheCardAndBackToTheOpener) {
   EXPECT_EQ(top(), opener);  // the chooser is skipped
 }
 
+// The crop counts its hole from below the navigation bar, as the phone lays the screen: the card's
+// face and the photo's top 83 points below the bar, the cover from the bar to the screen's foot.
+TEST_F(CardBackgroundScreens, TheCropLaysItsHoleAndCoverBelowTheBar) {
+  stubSelections();
+  auto album = platform::AlbumSource::shared();
+  album->addAsset({"assets-library://asset/asset.JPG?id=A&ext=JPG", std::make_shared<Image>(bandedPhoto(1000, 2000, 500)), nullptr});
+  auto chooser = openChooser();
+  ASSERT_TRUE(chooser);
+  ASSERT_TRUE(ui::selectRow(*chooser->tableView, platform::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(album->choose({0}));
+  settle();
+  auto crop = std::dynamic_pointer_cast<MZCardCutImageController>(top());
+  ASSERT_TRUE(crop);
+  const double bar = ui::windowBottom(*nav->navigationBar());
+  ASSERT_EQ(platform::Screen::main().bounds().height(), 568);
+  EXPECT_DOUBLE_EQ(ui::windowTop(*crop->infoView), bar + 83);
+  EXPECT_DOUBLE_EQ(ui::windowTop(*crop->imageViewContent), bar + 83);
+  EXPECT_DOUBLE_EQ(ui::windowTop(*crop->coverView), bar);
+  EXPECT_DOUBLE_EQ(ui::windowBottom(*crop->coverView), 568);
+}
+
 TEST_F(CardBackgroundScreens, NothingUnderTheHoleStaysAndKeepsTheEarlierPicture) {
   stubSelections();
   card->bgImage = Image(4, 4, 1, kBlue);

@@ -5,6 +5,7 @@
 #include "cards/MZCustomerMemberController.h"
 #include "cards/MZMemberCardService.h"
 #include "customers/screens/MZContactInfoController.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/cards/CardScreensTestSupport.h"
 
 namespace cardstest {
@@ -131,6 +132,35 @@ TEST_F(CardHolders, TheSearchAsksFiftyByNicknameAndSaysWhatWentWrong) {
   EXPECT_EQ(toasts(), std::vector<std::string>{"粉丝服务繁忙"});
   EXPECT_EQ(screen->contactsArrayDataSource->getSearchListItemsCount(), 2);  // the results stay
   (void)results;
+}
+
+// A search hides the navigation bar: the field moves down out of the status bar's strip whole, its
+// results lie below it, and 取消 brings the bar back with the field below it.
+TEST_F(CardHolders, TheSearchFieldLiesBelowTheStatusBarWhileTheBarIsHidden) {
+  answerOnce(users(1, 3));
+  answerOnce(users(50, 12));
+  open(0);
+  const double statusBar = ui::windowTop(*nav->navigationBar());
+  ASSERT_GT(statusBar, 0);
+  auto field = screen->searchBar->textField();
+  ASSERT_TRUE(ui::type(*field, "会员"));
+  settle();
+  ASSERT_TRUE(ui::pressReturn(*field));
+  settle();
+  ASSERT_TRUE(nav->isNavigationBarHidden());
+  EXPECT_EQ(ui::windowTop(*screen->searchBar), statusBar);
+  auto results = screen->searchDisplay->searchResultsTableView();
+  EXPECT_EQ(ui::windowTop(*results), ui::windowBottom(*screen->searchBar));
+  const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  for (const auto& warning : shown.warnings) ADD_FAILURE() << warning << "\n" << shown.text();
+  EXPECT_NE(shown.text().find("会员50"), std::string::npos) << shown.text();
+  EXPECT_NE(shown.text().find("取消"), std::string::npos) << shown.text();
+
+  ASSERT_TRUE(ui::tapButton("取消"));
+  settle();
+  EXPECT_FALSE(nav->isNavigationBarHidden());
+  EXPECT_EQ(ui::windowTop(*screen->searchBar), ui::windowBottom(*nav->navigationBar()));
+  EXPECT_EQ(ui::windowTop(*screen->tableView), ui::windowBottom(*screen->searchBar));
 }
 
 TEST_F(CardHolders, ARowOpensTheProfileOfAFan) {

@@ -158,6 +158,34 @@ TEST_F(DoorShopChooserTest, TheSearchFieldOpensBelowTheBar) {
   EXPECT_EQ(ui::windowTop(*chooser->tableView), listTop);
 }
 
+// The search is ended by the bar's own button, as a person ends it: "取消" until a result is ticked,
+// then "完成"; the list shows the tick made in the results.
+TEST_F(DoorShopChooserTest, TheSearchEndsByItsBarButtonWhichReadsDoneOnceAResultIsTicked) {
+  http->on("POST", gateway(S::kStores.path)).once().json(stores(1, 3));
+  http->on("POST", gateway(S::kStores.path)).once().json(stores(2, 1));
+  open({});
+  ASSERT_TRUE(ui::tap(*chooser->navigationItem().rightBarButtonItem()));
+  settle();
+  auto field = chooser->searchBar->textField();
+  ASSERT_TRUE(ui::type(*field, "2"));
+  ASSERT_TRUE(ui::pressReturn(*field));
+  settle();
+  auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  EXPECT_TRUE(shown.find("取消")) << shown.text();
+  EXPECT_TRUE(shown.warnings.empty()) << ::testing::PrintToString(shown.warnings) << "\n" << shown.text();
+  tick(0);
+  shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  EXPECT_FALSE(shown.find("取消")) << shown.text();
+  ASSERT_TRUE(shown.find("完成")) << shown.text();
+  EXPECT_TRUE(shown.warnings.empty()) << ::testing::PrintToString(shown.warnings) << "\n" << shown.text();
+  ASSERT_TRUE(ui::tapButton("完成"));
+  settle();
+  shown = platform::screen::ScreenText::capture();
+  EXPECT_FALSE(shown.contains("field: 2")) << shown.text();
+  EXPECT_TRUE(shown.contains("✓ 店2")) << shown.text();
+  EXPECT_TRUE(shown.contains("○ 店1")) << shown.text();
+}
+
 TEST_F(DoorShopChooserTest, NothingTickedKeepsTheScreen) {
   http->on("POST", gateway(S::kStores.path)).json(stores(1, 2));
   open({shop("1")});

@@ -58,6 +58,8 @@ TEST(SampleDataFiles, DamagedFilesAreRefusedWithTheFileAndTheFault) {
        "an item of shop 11 needs a text \"price\""},
       {"goods", R"({"categories": [], "freight_templates": [], "member_levels": [], "customer_tags": [],
        "shops": {"11": {"tags": [{"id": "9", "name": "g"}], "items": []}}})", "a group of shop 11 needs"},
+      {"cards", R"({"shops": {}, "next_id": 1, "selections": {}, "customers": {}, "stores": [{"store_id": "s1"}]})",
+       "a store needs a \"store_id\" of digits"},
       {"goods", R"({"categories": [], "freight_templates": [], "member_levels": [], "customer_tags": [],
        "shops": {"11": {"tags": [], "items": [{"num_iid": 7, "title": "t", "price": "76.00", "post_fee": "0.00",
        "created": "c", "num": 2, "sold_num": 0, "is_listing": true, "is_lock": false, "is_supplier_item": false,
