@@ -25,6 +25,18 @@ TEST_F(LocalPlatformTest, TabBarAndMoreTabStartUpCallsMapTheSampleReplies) {
 
   auto banners = await<MZExhibitions>([](auto done) { MZMoreService::getExhibitionModelWithBlock(std::move(done)); });
   ASSERT_TRUE(banners) << banners.error();
+  // Both banners hold pictures the static-file host serves.
+  EXPECT_EQ(banners->headerImages.size(), 1u);
+  EXPECT_EQ(banners->footerImages.size(), 2u);
+  const auto statics = env("MZ_STATIC_FILE_URL");
+  auto pictures = banners->headerImages;
+  pictures.insert(pictures.end(), banners->footerImages.begin(), banners->footerImages.end());
+  for (const auto& address : pictures) {
+    ASSERT_EQ(address.rfind(statics + "/", 0), 0u) << address;
+    auto got = client("MZ_STATIC_FILE_URL").Get(address.substr(statics.size()));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 200) << address;
+  }
 
   auto notices = await<MZNoticeResponse>(
       [](auto done) { MZSystemSettingService::noticeCenterDataWithBlock(std::move(done)); });
