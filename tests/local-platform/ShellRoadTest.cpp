@@ -56,6 +56,43 @@ TEST_F(LocalPlatformTest, TabBarAndMoreTabStartUpCallsMapTheSampleReplies) {
   EXPECT_EQ((*shop)->shopId(), 12);
 }
 
+// The notice centre's notices come newest first in pages after a notice; a read mark and a deletion
+// last for the run, so the centre, the settings' dot and the More tab's dot see them when asked again.
+TEST_F(LocalPlatformTest, NoticesKeepTheirReadMarksAndDeletionsAndPageAfterANotice) {
+  signIn();
+  choose(11);
+  auto titles = [](const MZNoticeResponse& page) {
+    std::vector<std::string> out;
+    for (const auto& n : page.data) out.push_back(n.title + (n.is_read ? "" : " *"));
+    return out;
+  };
+  auto first = await<MZNoticeResponse>([](auto done) { MZSystemSettingService::noticeCenterDataWithBlock(std::move(done)); });
+  ASSERT_TRUE(first) << first.error();
+  EXPECT_EQ(titles(*first), (std::vector<std::string>{"欢迎使用 *", "春节发货安排"}));
+  const auto newest = std::make_shared<MZNoticeModel>(first->data.front());
+
+  auto after = await<MZNoticeResponse>([&](auto done) {
+    MZSystemSettingService::noticeCenterMoreDataWithNoticeModel(newest, std::move(done));
+  });
+  ASSERT_TRUE(after) << after.error();
+  EXPECT_EQ(titles(*after), (std::vector<std::string>{"春节发货安排"}));
+
+  auto read = await<void>([&](auto done) { MZSystemSettingService::noticeCenterDataMaskAsReadWithNoticeModel(newest, std::move(done)); });
+  ASSERT_TRUE(read) << read.error();
+  auto again = await<MZNoticeResponse>([](auto done) { MZSystemSettingService::noticeCenterDataWithBlock(std::move(done)); });
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(titles(*again), (std::vector<std::string>{"欢迎使用", "春节发货安排"}));
+  EXPECT_EQ(again->hasUnread(), std::optional<bool>(false));
+
+  auto deleted = await<void>([&](auto done) { MZSystemSettingService::noticeCenterDataDeleteWithNoticeModel(newest, std::move(done)); });
+  ASSERT_TRUE(deleted) << deleted.error();
+  auto left = await<MZNoticeResponse>([](auto done) { MZSystemSettingService::noticeCenterDataWithBlock(std::move(done)); });
+  ASSERT_TRUE(left) << left.error();
+  EXPECT_EQ(titles(*left), (std::vector<std::string>{"春节发货安排"}));
+  auto gone = await<void>([&](auto done) { MZSystemSettingService::noticeCenterDataMaskAsReadWithNoticeModel(newest, std::move(done)); });
+  EXPECT_FALSE(gone) << "a deleted notice is not there to be read";
+}
+
 // The start-up's patch question with the start-up's own keys: the open API hands back the signed
 // address on the patch store, which has no script for this version (404). Nothing runs and
 // nothing is logged: no patch is the usual case.
