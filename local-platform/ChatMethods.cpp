@@ -358,6 +358,50 @@ json quickReply(GatewayCall& call) {
   return chatError(10001, "不支持的请求方法");
 }
 
+// The notice centre: "notice/list" gives the notices not deleted, newest first, `limit` of them
+// (8 unless asked), those after the notice `n_id` when it is given; "notice/read" and
+// "notice/delete" mark the notice `n_id` for the rest of the run.
+json& notices(SampleData& data) {
+  auto& list = data.chat["notices"];
+  if (!list.is_array()) list = json::array();
+  return list;
+}
+
+json noticeList(GatewayCall& call) {
+  std::vector<const json*> shown;
+  for (const auto& n : notices(call.data)) {
+    if (n.value("is_delete", 0) == 0) shown.push_back(&n);
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](const json* a, const json* b) {
+    return a->value("n_id", std::int64_t{0}) > b->value("n_id", std::int64_t{0});
+  });
+  const auto after = call.has("n_id") ? call.number("n_id") : std::optional<std::int64_t>();
+  if (call.has("n_id") && !after) return chatError(10001, "n_id 不是数字");
+  const auto limit = call.has("limit") ? call.number("limit") : std::optional<std::int64_t>(8);
+  if (!limit || *limit <= 0) return chatError(10001, "limit 不是正数");
+  json out = json::array();
+  for (const json* n : shown) {
+    if (after && n->value("n_id", std::int64_t{0}) >= *after) continue;
+    if (static_cast<std::int64_t>(out.size()) >= *limit) break;
+    out.push_back(*n);
+  }
+  return chatData(out);
+}
+
+json noticeMark(GatewayCall& call, const char* key) {
+  const auto id = call.number("n_id");
+  if (!id) return chatError(10001, "n_id 不是数字");
+  for (auto& n : notices(call.data)) {
+    if (n.value("n_id", std::int64_t{0}) != *id || n.value("is_delete", 0) != 0) continue;
+    n[key] = 1;
+    return chatData(json::array());
+  }
+  return chatError(10001, "通知不存在");
+}
+
+json noticeRead(GatewayCall& call) { return noticeMark(call, "is_read"); }
+json noticeDelete(GatewayCall& call) { return noticeMark(call, "is_delete"); }
+
 // The account's admin id, a number or the text of one (0 when neither).
 std::int64_t signedInAdminId(const SampleData& data) {
   const auto id = data.account.value("account", json::object()).value("admin_id", json());
@@ -382,6 +426,9 @@ void addChatMethods(ChatMethods& methods) {
   methods["admin/preferences/list"] = preferences;
   methods["admin/preferences/update"] = updatePreference;
   methods["quick_reply"] = quickReply;
+  methods["notice/list"] = noticeList;
+  methods["notice/read"] = noticeRead;
+  methods["notice/delete"] = noticeDelete;
 }
 
 std::optional<std::pair<int, json>> invitationControl(const ServerRequest& request, SampleData& data, std::int64_t shopId,

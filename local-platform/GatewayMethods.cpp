@@ -54,6 +54,18 @@ nlohmann::json toolPagesOn(const std::string& base, nlohmann::json reply) {
   return reply;
 }
 
+nlohmann::json picturesOn(const std::string& base, nlohmann::json reply) {
+  if (reply.is_array()) {
+    for (auto& item : reply) item = picturesOn(base, std::move(item));
+  } else if (reply.is_object()) {
+    for (auto& [key, value] : reply.items()) {
+      if (key == "item_pic" && value.is_string()) value = absolute(base, value.get<std::string>());
+      else value = picturesOn(base, std::move(value));
+    }
+  }
+  return reply;
+}
+
 nlohmann::json gatewayError(int code, const std::string& message) {
   return {{"error_response", {{"code", code}, {"msg", message}}}};
 }

@@ -44,6 +44,8 @@ std::string absolute(const std::string& base, const std::string& address);
 // `reply` with the page of every tool in it (a "tool_parameter" text whose "detail_url" is a path:
 // the marketing tools, the More tab's menu) on the host at `base`.
 nlohmann::json toolPagesOn(const std::string& base, nlohmann::json reply);
+// The pictures a fixed reply names by path (a banner's `item_pic`), on the static-file host `base`.
+nlohmann::json picturesOn(const std::string& base, nlohmann::json reply);
 
 // The answer for a customer, tag or rule the data does not hold. Not 40010: the client takes that
 // for a spent token and signs the merchant out.

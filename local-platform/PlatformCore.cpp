@@ -209,7 +209,7 @@ json PlatformCore::callMethod(const std::string& method, const ServerRequest& re
   GatewayCall call{method, request, data_, chosenShop_, staticBase_, webBase_};
   if (auto it = gatewayMethods_.find(method); it != gatewayMethods_.end()) return it->second(call);
   const auto& fixed = data_.replies["gateway"];
-  if (auto it = fixed.find(method); it != fixed.end()) return toolPagesOn(webBase_, *it);
+  if (auto it = fixed.find(method); it != fixed.end()) return toolPagesOn(webBase_, picturesOn(staticBase_, *it));
   const std::string message = method.empty() ? std::string("the request names no gateway method")
                                              : "the local platform has no gateway method " + method +
                                                    " (add it to local-platform/data/replies.json or a method table)";

@@ -25,6 +25,18 @@ TEST_F(LocalPlatformTest, TabBarAndMoreTabStartUpCallsMapTheSampleReplies) {
 
   auto banners = await<MZExhibitions>([](auto done) { MZMoreService::getExhibitionModelWithBlock(std::move(done)); });
   ASSERT_TRUE(banners) << banners.error();
+  // Both banners hold pictures the static-file host serves.
+  EXPECT_EQ(banners->headerImages.size(), 1u);
+  EXPECT_EQ(banners->footerImages.size(), 2u);
+  const auto statics = env("MZ_STATIC_FILE_URL");
+  auto pictures = banners->headerImages;
+  pictures.insert(pictures.end(), banners->footerImages.begin(), banners->footerImages.end());
+  for (const auto& address : pictures) {
+    ASSERT_EQ(address.rfind(statics + "/", 0), 0u) << address;
+    auto got = client("MZ_STATIC_FILE_URL").Get(address.substr(statics.size()));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 200) << address;
+  }
 
   auto notices = await<MZNoticeResponse>(
       [](auto done) { MZSystemSettingService::noticeCenterDataWithBlock(std::move(done)); });
@@ -42,6 +54,43 @@ TEST_F(LocalPlatformTest, TabBarAndMoreTabStartUpCallsMapTheSampleReplies) {
   ASSERT_TRUE(*shop) << shop->error();
   EXPECT_EQ((*shop)->shop.team_name, "林记果园");
   EXPECT_EQ((*shop)->shopId(), 12);
+}
+
+// The notice centre's notices come newest first in pages after a notice; a read mark and a deletion
+// last for the run, so the centre, the settings' dot and the More tab's dot see them when asked again.
+TEST_F(LocalPlatformTest, NoticesKeepTheirReadMarksAndDeletionsAndPageAfterANotice) {
+  signIn();
+  choose(11);
+  auto titles = [](const MZNoticeResponse& page) {
+    std::vector<std::string> out;
+    for (const auto& n : page.data) out.push_back(n.title + (n.is_read ? "" : " *"));
+    return out;
+  };
+  auto first = await<MZNoticeResponse>([](auto done) { MZSystemSettingService::noticeCenterDataWithBlock(std::move(done)); });
+  ASSERT_TRUE(first) << first.error();
+  EXPECT_EQ(titles(*first), (std::vector<std::string>{"欢迎使用 *", "春节发货安排"}));
+  const auto newest = std::make_shared<MZNoticeModel>(first->data.front());
+
+  auto after = await<MZNoticeResponse>([&](auto done) {
+    MZSystemSettingService::noticeCenterMoreDataWithNoticeModel(newest, std::move(done));
+  });
+  ASSERT_TRUE(after) << after.error();
+  EXPECT_EQ(titles(*after), (std::vector<std::string>{"春节发货安排"}));
+
+  auto read = await<void>([&](auto done) { MZSystemSettingService::noticeCenterDataMaskAsReadWithNoticeModel(newest, std::move(done)); });
+  ASSERT_TRUE(read) << read.error();
+  auto again = await<MZNoticeResponse>([](auto done) { MZSystemSettingService::noticeCenterDataWithBlock(std::move(done)); });
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(titles(*again), (std::vector<std::string>{"欢迎使用", "春节发货安排"}));
+  EXPECT_EQ(again->hasUnread(), std::optional<bool>(false));
+
+  auto deleted = await<void>([&](auto done) { MZSystemSettingService::noticeCenterDataDeleteWithNoticeModel(newest, std::move(done)); });
+  ASSERT_TRUE(deleted) << deleted.error();
+  auto left = await<MZNoticeResponse>([](auto done) { MZSystemSettingService::noticeCenterDataWithBlock(std::move(done)); });
+  ASSERT_TRUE(left) << left.error();
+  EXPECT_EQ(titles(*left), (std::vector<std::string>{"春节发货安排"}));
+  auto gone = await<void>([&](auto done) { MZSystemSettingService::noticeCenterDataMaskAsReadWithNoticeModel(newest, std::move(done)); });
+  EXPECT_FALSE(gone) << "a deleted notice is not there to be read";
 }
 
 // The start-up's patch question with the start-up's own keys: the open API hands back the signed

@@ -20,36 +20,54 @@ std::string textAt(const json& article, const char* key) {
 bool has(const json& article, const char* key) { return article.is_object() && article.contains(key); }
 
 // The storyboard's prototypes: the picture (tag 1), the title (tag 2) and, over a first
-// article's picture, a shade (tag 3).
+// article's picture, a shade (tag 3). They are drawn at the width the bubble gives the list and
+// follow the row's width, so every article keeps eight points from either edge.
+constexpr double kDesignWidth = 203;
+constexpr double kInset = 8;
+constexpr double kThumbSide = 49;
+
 std::shared_ptr<platform::TableViewCell> prototype(const std::string& identifier) {
+  using platform::View;
   auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, identifier);
-  cell->setBackgroundColor(platform::Color::clear());
-  auto content = cell->contentView();
   const bool first = identifier == MZNewsListController::kOneNews || identifier == MZNewsListController::kMainNews;
+  const double height = first ? MZNewsListController::kFirstRowHeight : MZNewsListController::kRowHeight;
+  cell->setFrame(platform::Rect(0, 0, kDesignWidth, height));
+  cell->setBackgroundColor(platform::Color::clear());
+  // The list sits in a bubble: its lines run from edge to edge.
+  cell->setSeparatorInset({});
+  cell->setLayoutMargins({});
+  auto content = cell->contentView();
+  const double inner = kDesignWidth - 2 * kInset;
   if (first) {
-    auto picture = std::make_shared<platform::ImageView>(platform::Rect(8, 8, 214, 134));
+    auto picture = std::make_shared<platform::ImageView>(platform::Rect(kInset, kInset, inner, height - 2 * kInset));
     picture->setTag(MZNewsListController::kPictureTag);
-    auto shade = std::make_shared<platform::ImageView>(platform::Rect(8, 110, 214, 32));
+    picture->setAutoresizingMask(View::kFlexibleWidth);
+    auto shade = std::make_shared<platform::ImageView>(platform::Rect(kInset, 110, inner, 32));
     shade->setTag(MZNewsListController::kShadeTag);
     shade->setAlpha(0.5);
-    auto title = std::make_shared<platform::Label>(platform::Rect(16, 112, 198, 28));
+    shade->setAutoresizingMask(View::kFlexibleWidth);
+    auto title = std::make_shared<platform::Label>(platform::Rect(2 * kInset, 112, inner - 2 * kInset, 28));
     title->setTag(MZNewsListController::kTitleTag);
     title->setTextColor(platform::Color::whiteColor());
     title->setFont(platform::Font::system(15));
+    title->setAutoresizingMask(View::kFlexibleWidth);
     content->addSubview(picture);
     content->addSubview(shade);
     content->addSubview(title);
     return cell;
   }
   const bool picture = identifier == MZNewsListController::kOthersNews;
-  auto title = std::make_shared<platform::Label>(platform::Rect(8, 8, picture ? 157 : 214, 49));
+  const double titleWidth = picture ? inner - kThumbSide - kInset : inner;
+  auto title = std::make_shared<platform::Label>(platform::Rect(kInset, kInset, titleWidth, kThumbSide));
   title->setTag(MZNewsListController::kTitleTag);
   title->setNumberOfLines(2);
   title->setFont(platform::Font::system(14));
+  title->setAutoresizingMask(View::kFlexibleWidth);
   content->addSubview(title);
   if (picture) {
-    auto image = std::make_shared<platform::ImageView>(platform::Rect(173, 8, 49, 49));
+    auto image = std::make_shared<platform::ImageView>(platform::Rect(kDesignWidth - kInset - kThumbSide, kInset, kThumbSide, kThumbSide));
     image->setTag(MZNewsListController::kPictureTag);
+    image->setAutoresizingMask(View::kFlexibleLeftMargin);
     content->addSubview(image);
   }
   return cell;
@@ -77,6 +95,8 @@ void MZNewsListController::viewDidLoad() {
   auto table = std::make_shared<platform::TableView>(view()->bounds());
   table->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   table->setBackgroundColor(platform::Color::clear());
+  table->setSeparatorInset({});
+  table->setLayoutMargins({});
   table->setTableFooterView(std::make_shared<platform::View>());
   for (const char* identifier : {kOneNews, kMainNews, kOthersNews, kOthersNewsNoImage}) {
     table->registerCell(identifier, [](const std::string& id) { return prototype(id); });
