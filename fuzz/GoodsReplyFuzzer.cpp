@@ -2,6 +2,7 @@
 // specification text, the list pages, categories and freight templates must never crash, and an
 // item that maps must map again from its own JSON form; from the second form on the form is stable
 // (a "template_id" text "0" becomes the number 0 and then, as numbers do, the ordinary page -1).
+// A goods page whose items are parsed with only what their mapper reads maps as the whole page does.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,7 @@
 #include "goods/MZProductCategory.h"
 #include "goods/lists/MZProductModel.h"
 #include "goods/ProductModel.h"
+#include "platform/foundation/JsonListStream.h"
 #include "platform/foundation/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,6 +42,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)MZRightIdValue(json);
   if (auto page = platform::fromJson<MZProductResponse>(json))
     for (const auto& item : page->items) (void)item.pictureUrls();
+  if (!platform::jsonTextNestsDeeperThan(bytes)) {
+    std::vector<nlohmann::json> rows;
+    platform::JsonListSink sink;
+    sink.path = {"response", "items"};
+    sink.begin = [&] { rows.clear(); };
+    sink.element = [&](nlohmann::json&& row) { rows.push_back(std::move(row)); };
+    sink.rows = MZProductModel::readShape();
+    auto tree = platform::parseJsonTextStreamingList(bytes, sink);
+    if (!tree) std::abort();
+    if (json.is_object() && json.contains("response") && json["response"].is_object() &&
+        json["response"].contains("items") && json["response"]["items"].is_array()) {
+      (*tree)["response"]["items"] = std::move(rows);
+      const auto whole = platform::fromJson<MZProductResponse>(json);
+      const auto read = platform::fromJson<MZProductResponse>(*tree);
+      if (bool(whole) != bool(read)) std::abort();
+      if (whole ? platform::toJson(*whole) != platform::toJson(*read)
+                : whole.error().describe() != read.error().describe())
+        std::abort();
+    }
+  }
   (void)platform::fromJson<MZGroupTotalModel>(json);
   (void)platform::fromJsonArray<MZProductCategory>(json);
   (void)platform::fromJsonArray<MZFreightModel>(json);

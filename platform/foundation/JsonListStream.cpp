@@ -19,34 +19,43 @@ namespace platform {
 namespace {
 
 // Builds the tree as nlohmann's own DOM parser does (a repeated key's last value wins), except for
-// the elements of the array at the sink's path, which are built apart and handed over one by one.
+// the elements of the array at the sink's path, which are built apart and handed over one by one,
+// and within them the values of keys the sink's shape does not read, which are never built.
 class StreamingBuilder {
  public:
   using json = nlohmann::json;
 
-  explicit StreamingBuilder(const JsonListSink& sink) : sink_(sink) {}
+  // `rootShape`: what is read of the root value (an element read apart in a run).
+  explicit StreamingBuilder(const JsonListSink& sink, const JsonShape* rootShape = nullptr)
+      : sink_(sink), rootShape_(rootShape) {}
 
   json& result() { return root_; }
   const JsonListSink& sink() const { return sink_; }
   // Whether the container open innermost is the streamed list.
   bool inList() const { return !stack_.empty() && stack_.back().list; }
 
-  bool null() { return put(json(nullptr)); }
-  bool boolean(bool v) { return put(json(v)); }
-  bool number_integer(json::number_integer_t v) { return put(json(v)); }
-  bool number_unsigned(json::number_unsigned_t v) { return put(json(v)); }
-  bool number_float(json::number_float_t v, const json::string_t&) { return put(json(v)); }
-  bool string(json::string_t& v) { return put(json(std::move(v))); }
-  bool binary(json::binary_t& v) { return put(json(json::binary_t(std::move(v)))); }
+  bool null() { return dropsValue() || put(json(nullptr)); }
+  bool boolean(bool v) { return dropsValue() || put(json(v)); }
+  bool number_integer(json::number_integer_t v) { return dropsValue() || put(json(v)); }
+  bool number_unsigned(json::number_unsigned_t v) { return dropsValue() || put(json(v)); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return dropsValue() || put(json(v)); }
+  bool string(json::string_t& v) { return dropsValue() || put(json(std::move(v))); }
+  bool binary(json::binary_t& v) { return dropsValue() || put(json(json::binary_t(std::move(v)))); }
 
   bool key(json::string_t& k) {
+    if (dropping_ != 0) return true;
+    keyShape_ = nullptr;
+    if (const JsonShape* shape = stack_.back().shape; shape && !shape->reads(k, keyShape_)) {
+      dropNext_ = true;
+      return true;
+    }
     key_ = std::move(k);
     return true;
   }
-  bool start_object(std::size_t) { return open(json::object(), false); }
-  bool start_array(std::size_t) { return open(json::array(), true); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
+  bool start_object(std::size_t) { return dropsContainer() || open(json::object(), false); }
+  bool start_array(std::size_t) { return dropsContainer() || open(json::array(), true); }
+  bool end_object() { return endsDropped() || close(); }
+  bool end_array() { return endsDropped() || close(); }
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
@@ -57,7 +66,28 @@ class StreamingBuilder {
     bool onPath;
     // The streamed list itself: its elements go to the sink.
     bool list;
+    // What is read of this container: of an object its keys, of an array its elements' (null: all).
+    const JsonShape* shape = nullptr;
   };
+
+  // A value beginning under a key the shape does not read, or inside such a value: nothing built.
+  bool dropsValue() {
+    if (dropping_ != 0) return true;
+    if (!dropNext_) return false;
+    dropNext_ = false;
+    return true;
+  }
+  bool dropsContainer() {
+    if (dropping_ == 0 && !dropNext_) return false;
+    dropNext_ = false;
+    ++dropping_;
+    return true;
+  }
+  bool endsDropped() {
+    if (dropping_ == 0) return false;
+    --dropping_;
+    return true;
+  }
 
   // Where the next value goes: the element built apart when inside the list's element, else under
   // the open container (by key, or appended), else the root.
@@ -91,9 +121,13 @@ class StreamingBuilder {
       // An element of the list: built apart, handed over when it closes.
       element_ = std::move(container);
       elementDepth_ = stack_.size() + 1;
-      stack_.push_back({&element_, false, false});
+      stack_.push_back({&element_, false, false, sink_.rows.get()});
       return true;
     }
+    // Under a key, what the key's shape reads; in a list, what the list's does for each element.
+    const JsonShape* shape = stack_.empty()                   ? rootShape_
+                             : stack_.back().value->is_object() ? keyShape_
+                                                                : stack_.back().shape;
     const bool parentOnPath = stack_.empty() || stack_.back().onPath;
     const std::size_t depth = stack_.size();  // keys taken to reach this value
     bool onPath = false;
@@ -105,7 +139,7 @@ class StreamingBuilder {
     }
     const bool list = isArray && onPath && depth == sink_.path.size() && !sink_.path.empty();
     json* placed = place(std::move(container));
-    stack_.push_back({placed, onPath && !list, list});
+    stack_.push_back({placed, onPath && !list, list, shape});
     if (list && sink_.begin) sink_.begin();
     return true;
   }
@@ -121,9 +155,15 @@ class StreamingBuilder {
   }
 
   const JsonListSink& sink_;
+  const JsonShape* rootShape_;
   json root_;
   std::vector<Level> stack_;
   std::string key_;
+  // What is read of the value under the key just read.
+  const JsonShape* keyShape_ = nullptr;
+  // The value under the key just read is dropped; `dropping_`: the containers open in one dropped.
+  bool dropNext_ = false;
+  std::size_t dropping_ = 0;
   json element_;
   std::size_t elementDepth_ = 0;
 };
@@ -532,14 +572,14 @@ class QuickParser {
     std::vector<char> refused(count, 0);
     // The elements lie in the containers open and the list.
     const std::size_t outer = outer_ + open_.size() + 1;
-    const auto readRun = [&elements, &runs, &refused, count, limit = limit_, outer](std::size_t k) {
+    const auto readRun = [&elements, &runs, &refused, count, limit = limit_, outer, shape = sink.rows.get()](std::size_t k) {
       const std::size_t from = elements.size() * k / count;
       const std::size_t to = elements.size() * (k + 1) / count;
       static const JsonListSink kWhole;
       // What a run makes outlives its thread: the heap it came from is handed back at rest.
       reachThisThreadsHeap();
       for (std::size_t i = from; i < to; ++i) {
-        StreamingBuilder tree(kWhole);
+        StreamingBuilder tree(kWhole, shape);
         if (!QuickParser(elements[i], tree, {}, limit, outer).run()) {
           refused[k] = 1;
           return;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/JsonShape.h"
 #include "platform/foundation/JsonText.h"
 
 namespace platform {
@@ -38,6 +39,9 @@ struct JsonListSink {
   // the list's order, as if their elements had come to `element`.
   std::function<std::unique_ptr<JsonListRun>(std::size_t first, std::size_t count)> run;
   std::function<void(std::unique_ptr<JsonListRun> run)> join;
+  // Optional: what the reader reads of each element; the keys it does not name are dropped as
+  // they are parsed, never built (`JsonShape`). Nothing: each element whole.
+  std::shared_ptr<const JsonShape> rows;
 };
 
 // Outside text as JSON, as nlohmann's parser reads it, except that an array at `sink.path` is handed

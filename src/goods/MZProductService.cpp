@@ -322,7 +322,8 @@ MZProductService::Task MZProductService::getProductsByParameters(const nlohmann:
 
 std::shared_ptr<PLListReplyReader<MZProductResponse>> MZProductService::pageReader() {
   return std::make_shared<PLListPageReader<MZProductResponse, MZProductModel>>(
-      std::vector<std::string>{"response"}, "items", &MZProductResponse::items, "goods page");
+      std::vector<std::string>{"response"}, "items", &MZProductResponse::items, "goods page",
+      MZProductModel::readShape());
 }
 
 MZProductService::Task MZProductService::getProductsByQueryString(const std::string& query, std::uint64_t pageNo,

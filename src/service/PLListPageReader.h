@@ -22,18 +22,26 @@
 // as it is read (its text moved into the model) and freed. `finish` answers what mapping the whole
 // page object answers (`PLServiceReply::model<Page>`), the same errors included: the first row that
 // cannot be read fails the page, unless a field of the page declared before the list fails first.
+// With a row shape (what Row's mapper reads: its declared keys, narrowed to those of the models it
+// holds), the rest of each row is never built, and `prepare` sees the row so shaped.
 template <class Page, class Row>
 class PLListPageReader : public PLListReplyReader<Page> {
  public:
   PLListPageReader(std::vector<std::string> pagePath, std::string listKey, std::vector<Row> Page::*list,
-                   std::string what)
-      : pagePath_(std::move(pagePath)), listKey_(std::move(listKey)), list_(list), what_(std::move(what)), rows_(this) {}
+                   std::string what, std::shared_ptr<const platform::JsonShape> rowShape = nullptr)
+      : pagePath_(std::move(pagePath)),
+        listKey_(std::move(listKey)),
+        list_(list),
+        what_(std::move(what)),
+        rowShape_(std::move(rowShape)),
+        rows_(this) {}
 
   std::vector<std::string> listPath() const override {
     auto path = pagePath_;
     path.push_back(listKey_);
     return path;
   }
+  std::shared_ptr<const platform::JsonShape> rowShape() const override { return rowShape_; }
   void begin() override {
     rows_ = Rows(this);
     listed_ = 0;
@@ -147,6 +155,7 @@ class PLListPageReader : public PLListReplyReader<Page> {
   std::string listKey_;
   std::vector<Row> Page::*list_;
   std::string what_;
+  std::shared_ptr<const platform::JsonShape> rowShape_;
   // The rows read one by one, or those of the runs joined so far.
   Rows rows_;
   // The rows of the runs asked for: the joined rows' room, made once.

@@ -75,6 +75,9 @@ class PLListReplyReader {
   virtual std::unique_ptr<platform::JsonListRun> run(std::size_t /*first*/, std::size_t /*count*/) { return nullptr; }
   // A run back, in the list's order, as if its rows had come through `row`.
   virtual void join(std::unique_ptr<platform::JsonListRun> /*run*/) {}
+  // What the reader reads of each row: the rest is dropped as the reply is parsed, never built.
+  // Nothing: each row whole.
+  virtual std::shared_ptr<const platform::JsonShape> rowShape() const { return nullptr; }
   // The answer from the rows read and the rest of the reply, whose list is left empty there.
   virtual platform::Result<T> finish(const nlohmann::json& reply) = 0;
 };
@@ -88,6 +91,7 @@ std::shared_ptr<platform::JsonListSink> PLListReplySink(const std::shared_ptr<PL
   sink->element = [reader](nlohmann::json&& row) { reader->row(std::move(row)); };
   sink->run = [reader](std::size_t first, std::size_t count) { return reader->run(first, count); };
   sink->join = [reader](std::unique_ptr<platform::JsonListRun> run) { reader->join(std::move(run)); };
+  sink->rows = reader->rowShape();
   return sink;
 }
 

@@ -276,6 +276,22 @@ TEST_F(GoodsTest, APageReadAsItIsDecodedAnswersWhatTheWholeReplyMapsTo) {
   json untitled = page["response"]["items"][0];
   untitled.erase("title");
   const std::string noTitle = untitled.dump();
+  // An item with what no model reads beside what it does: its pictures' and tags' own extra keys
+  // are never built on the way, so a fault there must fail the page the same way.
+  const auto dressed = [&](const json& pictures, const json& tags) {
+    json item = page["response"]["items"][1];
+    item["desc"] = "<p>\u5546\"品</p>";
+    item["cid"] = {{"id", 1}, {"path", json::array({1, {{"x", nullptr}}})}};
+    item["tag_ids"] = json::array({1, 2});
+    item["item_imgs"] = pictures;
+    item["item_tags"] = tags;
+    return item.dump();
+  };
+  const json picture = {{"id", "7-1"}, {"url", "http://p/1.png"}, {"thumbnail", "http://p/1_t.png"}};
+  const json tag = {{"id", 3}, {"name", "新品"}, {"created", "2026-01-01 09:00:00"}, {"tag_url", "http://t/3"},
+                    {"item_num", 40}, {"type", 0}, {"alias", {{"x", 1}}}};
+  json untagged = tag;
+  untagged.erase("name");
   struct Case {
     const char* name;
     std::string response;  // the reply's `response`, as text
@@ -293,6 +309,15 @@ TEST_F(GoodsTest, APageReadAsItIsDecodedAnswersWhatTheWholeReplyMapsTo) {
       {"no list", R"({"total_results":3})"},
       {"the list not a list", R"({"total_results":3,"items":{"0":1}})"},
       {"a repeated list, the last one wins", R"({"total_results":1,"items":[)" + noTitle + R"(],"items":[)" + b + "]}"},
+      {"keys no model reads, beside pictures and tags that read",
+       R"({"total_results":2,"items":[)" + a + "," + dressed({picture, {{"url", nullptr}, {"id", 2}}}, {tag}) + "]}"},
+      {"a picture's address of the wrong kind",
+       R"({"total_results":1,"items":[)" + dressed({picture, {{"id", 2}, {"url", {{"id", 2}}}}}, {tag}) + "]}"},
+      {"a picture that is no object", R"({"total_results":1,"items":[)" + dressed({"x"}, {tag}) + "]}"},
+      {"a tag without a name it must have", R"({"total_results":1,"items":[)" + dressed({picture}, {untagged}) + "]}"},
+      {"a key given twice, the last one read",
+       R"({"total_results":1,"items":[{"title":{"x":1},"desc":[1],)" + b.substr(1, b.size() - 2) +
+           R"(,"desc":"d","item_imgs":{"url":"u"},"item_imgs":[{"id":1,"url":"u"}]}]})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

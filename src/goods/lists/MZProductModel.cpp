@@ -48,6 +48,16 @@ const platform::JsonModel<MZProductModel>& MZProductModel::jsonModel() {
   return model;
 }
 
+const std::shared_ptr<const platform::JsonShape>& MZProductModel::readShape() {
+  static const std::shared_ptr<const platform::JsonShape> shape = [] {
+    auto item = platform::jsonShapeOf<MZProductModel>();
+    item->narrow("item_imgs", platform::jsonShapeOf<MZProductImageModel>());
+    item->narrow("item_tags", platform::jsonShapeOf<MZTagModel>());
+    return item;
+  }();
+  return shape;
+}
+
 const platform::JsonModel<MZJoinModel>& MZJoinModel::jsonModel() {
   static const auto model = platform::JsonModel<MZJoinModel>("MZJoinModel")
                                 .required("num_iid", &MZJoinModel::num_iid)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "goods/lists/MZTagModel.h"
 #include "platform/foundation/JsonMapper.h"
+#include "platform/foundation/JsonShape.h"
 
 // A picture of a goods list item. The server sends each as a dictionary; one without an address
 // is kept (and skipped where addresses are collected) rather than failing the page.
@@ -57,6 +59,9 @@ class MZProductModel {
   std::vector<std::string> pictureUrls() const;
 
   static const platform::JsonModel<MZProductModel>& jsonModel();
+  // What `jsonModel` reads of an item's JSON, its pictures' and tags' included: a page's reading
+  // builds nothing else of its items (an item's description, a picture's id and thumbnail, ...).
+  static const std::shared_ptr<const platform::JsonShape>& readShape();
   friend bool operator==(const MZProductModel& a, const MZProductModel& b) { return a.num_iid == b.num_iid; }
 };
 

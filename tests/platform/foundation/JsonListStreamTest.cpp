@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,8 @@
 
 #include "platform/foundation/JsonListStream.h"
 #include "platform/foundation/JsonQuickParse.h"
+#include "platform/foundation/JsonShape.h"
+#include "platform/foundation/JsonText.h"
 #include "tests/support/JsonSameTree.h"
 
 namespace {
@@ -23,10 +26,12 @@ struct Streamed {
 };
 
 Streamed stream(const std::string& text, std::vector<std::string> path,
-                std::size_t limit = platform::kMaximumJsonDepth) {
+                std::size_t limit = platform::kMaximumJsonDepth,
+                std::shared_ptr<const platform::JsonShape> rows = nullptr) {
   Streamed out;
   platform::JsonListSink sink;
   sink.path = std::move(path);
+  sink.rows = std::move(rows);
   sink.begin = [&] { out.lists.emplace_back(); };
   sink.element = [&](json&& element) {
     if (out.lists.empty()) out.lists.emplace_back();  // an element before any list is a fault; seen below
@@ -189,10 +194,12 @@ struct ReadInRuns {
 };
 
 ReadInRuns readInRuns(const std::string& text, platform::JsonListRuns runs, bool sinkReadsRuns = true,
-                      std::size_t limit = platform::kMaximumJsonDepth) {
+                      std::size_t limit = platform::kMaximumJsonDepth,
+                      std::shared_ptr<const platform::JsonShape> rows = nullptr) {
   ReadInRuns out;
   platform::JsonListSink sink;
   sink.path = {"data", "data_list"};
+  sink.rows = std::move(rows);
   sink.begin = [&] { out.elements.clear(); };
   sink.element = [&](json&& e) { out.elements.push_back(std::move(e)); };
   sink.run = [&](std::size_t first, std::size_t count) -> std::unique_ptr<platform::JsonListRun> {
@@ -272,6 +279,110 @@ TEST(JsonListRunsTest, ATextNestedDeeperThanTheLimitIsRefusedAsItIsRead) {
       EXPECT_EQ(stream(c.text, {"data", "data_list"}, limit).tree.has_value(), reads);
       EXPECT_EQ(readInRuns(c.text, {1, 4}, true, limit).tree.has_value(), reads);
     }
+  }
+}
+
+// What a reader reads of each row, as the tests below shape it: a row's "id", "tags" whole, and of
+// "pics" each picture's "url".
+std::shared_ptr<const platform::JsonShape> rowShape() {
+  auto picture = std::make_shared<platform::JsonShape>();
+  picture->key("url");
+  auto row = std::make_shared<platform::JsonShape>();
+  row->key("id").key("tags").key("pics").narrow("pics", picture);
+  return row;
+}
+
+// A shape answers for each key whether it is read, however many keys it holds and however alike
+// they are, and what is read under it; narrowing a key it does not read is refused.
+TEST(JsonListShapeTest, AShapeReadsExactlyItsKeysAndWhatIsReadUnderThem) {
+  auto under = std::make_shared<platform::JsonShape>();
+  platform::JsonShape shape;
+  std::vector<std::string> keys = {"", "a", "ab", "ba", "a_b", "a-b", "delivery_template_id", "delivery_template_fee"};
+  for (int i = 0; i < 60; ++i) keys.push_back("k" + std::to_string(i) + "_x");
+  for (const auto& key : keys) shape.key(key);
+  shape.narrow("ab", under);
+  for (const auto& key : keys) {
+    const platform::JsonShape* found = under.get();
+    EXPECT_TRUE(shape.reads(key, found)) << key;
+    EXPECT_EQ(found, key == "ab" ? under.get() : nullptr) << key;
+  }
+  for (const std::string other : {"b", "abc", "A", "delivery_template_ie", "k60_x", "k1_", "k1_x "}) {
+    const platform::JsonShape* found = nullptr;
+    EXPECT_FALSE(shape.reads(other, found)) << other;
+  }
+  shape.key("ab");  // read whole again
+  const platform::JsonShape* found = under.get();
+  EXPECT_TRUE(shape.reads("ab", found));
+  EXPECT_EQ(found, nullptr);
+  EXPECT_THROW(shape.narrow("b", under), std::logic_error);
+}
+
+// A shaped list reads on every road what the whole parse's rows hold of the keys the shape names:
+// element by element, in runs on threads of their own, and on nlohmann's road (a byte order mark
+// leaves the text to it).
+TEST(JsonListShapeTest, RowsHoldOnlyTheKeysTheShapeReadsOnEveryRoad) {
+  struct Case {
+    const char* name;
+    std::string list;
+    std::string rows;  // as read
+  };
+  const std::vector<Case> cases = {
+      {"keys it does not read dropped, whatever they hold",
+       R"([{"id":1,"desc":"x\"\u4f60","n":-1.5e3,"o":{"id":2,"a":[{"id":3}]},"e":[],"t":true,"z":null},{"id":2}])",
+       R"([{"id":1},{"id":2}])"},
+      {"a narrowed key's objects, in lists and lists of lists, keep its keys",
+       R"([{"id":1,"pics":[{"url":"u","id":7,"thumb":"t"},{"id":8},[{"url":"v","x":1}],"s",null,3]}])",
+       R"([{"id":1,"pics":[{"url":"u"},{},[{"url":"v"}],"s",null,3]}])"},
+      {"a narrowed key holding one object",
+       R"([{"pics":{"url":"u","id":{"url":1}}}])", R"([{"pics":{"url":"u"}}])"},
+      {"a key read whole keeps everything under it",
+       R"([{"tags":[{"id":1,"name":"n","more":{"x":[1]}}],"url":"u"}])",
+       R"([{"tags":[{"id":1,"name":"n","more":{"x":[1]}}]}])"},
+      {"a repeated key: the last value wins, a dropped one between",
+       R"([{"id":"x","q":1,"id":{"a":1},"q":[2],"id":5}])", R"([{"id":5}])"},
+      {"values read as they stand: rows that are no object, a key's scalar or wrong kind",
+       R"([null,7,"s",[{"id":1,"x":2},3],{"id":[{"x":1}],"pics":"p"}])",
+       R"([null,7,"s",[{"id":1},3],{"id":[{"x":1}],"pics":"p"}])"},
+      {"an empty row and an empty list", R"([{},{"pics":[]}])", R"([{},{"pics":[]}])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = R"({"data":{"data_list":)" + c.list + R"(,"count":2,"other":[{"desc":1}]}})";
+    const json rows = json::parse(c.rows);
+    json rest = json::parse(text);
+    rest["data"]["data_list"] = json::array();
+
+    const auto one = stream(text, {"data", "data_list"}, platform::kMaximumJsonDepth, rowShape());
+    ASSERT_TRUE(one.tree);
+    ASSERT_EQ(one.lists.size(), 1U);
+    EXPECT_TRUE(mztest::sameTree(json(one.lists[0]), rows)) << json(one.lists[0]).dump();
+    EXPECT_TRUE(mztest::sameTree(*one.tree, rest)) << one.tree->dump();
+
+    const auto inRuns = readInRuns(text, {1, 4}, true, platform::kMaximumJsonDepth, rowShape());
+    ASSERT_TRUE(inRuns.tree);
+    EXPECT_TRUE(mztest::sameTree(json(inRuns.elements), rows)) << json(inRuns.elements).dump();
+    EXPECT_TRUE(mztest::sameTree(*inRuns.tree, rest));
+
+    const auto full = stream("\xEF\xBB\xBF" + text, {"data", "data_list"}, platform::kMaximumJsonDepth, rowShape());
+    ASSERT_TRUE(full.tree);
+    ASSERT_FALSE(full.lists.empty());
+    EXPECT_TRUE(mztest::sameTree(json(full.lists.back()), rows)) << json(full.lists.back()).dump();
+    EXPECT_TRUE(mztest::sameTree(*full.tree, rest));
+  }
+}
+
+// What is dropped is still read as JSON: a text that is not JSON, or nests deeper than the limit, only
+// inside values the shape drops is refused on every road as it is without a shape.
+TEST(JsonListShapeTest, TextRefusedInsideADroppedValueRefusesTheText) {
+  for (const std::string bad :
+       {R"("a\x")", "\"\x01\"", "\"\xC3\x28\"", R"({"a":})", R"([1,])", R"(tru)", R"(01)", R"({"a" 1})", R"([[[[[[1]]]]]])"}) {
+    const std::string text = R"({"data":{"data_list":[{"id":1},{"id":2,"desc":)" + bad + R"(},{"id":3},{"id":4}]}})";
+    SCOPED_TRACE(text);
+    constexpr std::size_t kLimit = 8;
+    ASSERT_FALSE(json::accept(text) && !platform::jsonTextNestsDeeperThan(text, kLimit));
+    EXPECT_FALSE(stream(text, {"data", "data_list"}, kLimit, rowShape()).tree);
+    EXPECT_FALSE(readInRuns(text, {1, 4}, true, kLimit, rowShape()).tree);
+    EXPECT_FALSE(stream("\xEF\xBB\xBF" + text, {"data", "data_list"}, kLimit, rowShape()).tree);
   }
 }
 
