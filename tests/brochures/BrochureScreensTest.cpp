@@ -687,13 +687,17 @@ TEST_F(HeadEditor, TheChosenBackgroundIsMarkedByARoundTick) {
   const auto shownThumb = thumb->convertRect(thumb->bounds(), nullptr);
   EXPECT_DOUBLE_EQ(box.maxX(), shownThumb.maxX() - 5);
   EXPECT_DOUBLE_EQ(box.y(), shownThumb.y() + 5);
+  // The thumbnail's own picture under the box, with the mark hidden a moment: its art is not flat.
+  thumb->checkImage->setHidden(true);
+  const auto bare = ui::keyWindow()->renderImage(2);
+  thumb->checkImage->setHidden(false);
   auto image = ui::keyWindow()->renderImage(2);
-  ASSERT_TRUE(image);
+  ASSERT_TRUE(image && bare);
   const auto at = [&](double x, double y) { return image->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2)); };
-  const auto ground = at(box.x() - 3, box.midY());
+  const auto under = [&](double x, double y) { return bare->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2)); };
   for (const auto& [x, y] : {std::pair{box.x() + 0.5, box.y() + 0.5}, std::pair{box.maxX() - 0.5, box.y() + 0.5},
                              std::pair{box.x() + 0.5, box.maxY() - 0.5}, std::pair{box.maxX() - 0.5, box.maxY() - 0.5}})
-    EXPECT_EQ(at(x, y), ground) << "a corner of the mark's box at " << x << "," << y;
+    EXPECT_EQ(at(x, y), under(x, y)) << "a corner of the mark's box at " << x << "," << y;
   bool white = false;
   for (double x = box.x() + 4; x < box.maxX() - 4; x += 0.5)
     for (double y = box.y() + 4; y < box.maxY() - 4; y += 0.5) white = white || at(x, y) == platform::Color::whiteColor();
