@@ -541,6 +541,13 @@ rawstore::Values pushedValues(const nlohmann::json& body) {
 // (`RawInbox::storeMessage`: the row read, the columns the message changes written, one
 // transaction, the store's locking mode), in the same iteration. The conversation pushed walks
 // the whole inbox, as in PushedToTop.
+//
+// Every repetition holds the same number of pushes (`kPushesARepetition`), road and floor alike.
+// Counted by time instead, a repetition whose first pushes met a stall of the shared disk (a WAL
+// checkpoint's sync that takes 100 ms and more while other programs write) held only a handful, and
+// that one stall, on whichever side it fell, decided its ratio. Some thousands of pushes hold several
+// checkpoints on each side.
+constexpr int kPushesARepetition = 3000;
 void PushRoad(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
   platform::setLogSink([](platform::LogLevel, std::string_view) {});
@@ -895,6 +902,7 @@ BENCHMARK(PushRoad)
     ->Args({1000, 100000})
     ->Args({10000, 100000})
     ->Args({100000, 100000})
+    ->Iterations(kPushesARepetition)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PushedToTop)
