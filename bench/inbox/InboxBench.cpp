@@ -541,6 +541,14 @@ rawstore::Values pushedValues(const nlohmann::json& body) {
 // (`RawInbox::storeMessage`: the row read, the columns the message changes written, one
 // transaction, the store's locking mode), in the same iteration. The conversation pushed walks
 // the whole inbox, as in PushedToTop.
+//
+// An iteration is a round of `kPushesAnIteration` pushes, road and floor alike, and its time the
+// round's road. Counted a push an iteration, a repetition whose first probe met a stall of the shared
+// disk (a WAL checkpoint's sync that takes 100 ms and more while other programs write) held only a
+// handful of pushes, and that one stall, on whichever side it fell, decided its ratio. A round holds
+// several checkpoints on each side, and a repetition at least one round; the smoke run's one
+// iteration is one round.
+constexpr int kPushesAnIteration = 1000;
 void PushRoad(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
   platform::setLogSink([](platform::LogLevel, std::string_view) {});
@@ -578,38 +586,47 @@ void PushRoad(benchmark::State& state) {
   static std::int64_t messageId = 10'000'000;
   long next = 0;
   std::size_t written = 0;
+  bool failed = false;
   for (auto _ : state) {
-    const std::string uid = uidOf(next);
-    next = (next + 7919) % conversations;
-    ++now;
-    ++messageId;
-    const nlohmann::json body = {{"info_type", "message"}, {"m_id", messageId}, {"mp_id", 1}, {"fans_id", 1}, {"uid", uid},
-                                 {"external_id", 0}, {"register_type", "weixin"}, {"admin_id", 0}, {"is_autoreply", 0},
-                                 {"is_star", 0}, {"created_time", now}, {"nickname", "客户"}, {"content", "新消息"},
-                                 {"message_type", "text"}, {"resource_url", ""}, {"memo", ""}, {"transmit", "in"},
-                                 {"manager_id", 0}};
-    const std::string line = nlohmann::json{{"reqType", 5}, {"status", 0}, {"user_mid", messageId}, {"body", body.dump()}}.dump();
-    const auto pushed = pushedValues(body);
-    awaited = uid;
-    shown = false;
-    const double cpu0 = processCpuSeconds();
-    const auto t0 = Clock::now();
-    client->handleLine(line);
-    const bool done = platform::RunLoop::main().runUntil([&] { return shown; }, std::chrono::seconds(10));
-    const auto t1 = Clock::now();
-    roadCpuSeconds += processCpuSeconds() - cpu0;
-    written += raw.storeMessage(uid, pushed);
-    const auto t2 = Clock::now();
-    if (!done || static_cast<long>(tab->model->messagesCount()) != conversations) {
-      state.SkipWithError("the pushed conversation is not on top");
-      break;
+    double roundSeconds = 0;
+    for (int push = 0; push < kPushesAnIteration && !failed; ++push) {
+      const std::string uid = uidOf(next);
+      next = (next + 7919) % conversations;
+      ++now;
+      ++messageId;
+      const nlohmann::json body = {{"info_type", "message"}, {"m_id", messageId}, {"mp_id", 1}, {"fans_id", 1}, {"uid", uid},
+                                   {"external_id", 0}, {"register_type", "weixin"}, {"admin_id", 0}, {"is_autoreply", 0},
+                                   {"is_star", 0}, {"created_time", now}, {"nickname", "客户"}, {"content", "新消息"},
+                                   {"message_type", "text"}, {"resource_url", ""}, {"memo", ""}, {"transmit", "in"},
+                                   {"manager_id", 0}};
+      const std::string line = nlohmann::json{{"reqType", 5}, {"status", 0}, {"user_mid", messageId}, {"body", body.dump()}}.dump();
+      const auto pushed = pushedValues(body);
+      awaited = uid;
+      shown = false;
+      const double cpu0 = processCpuSeconds();
+      const auto t0 = Clock::now();
+      client->handleLine(line);
+      const bool done = platform::RunLoop::main().runUntil([&] { return shown; }, std::chrono::seconds(10));
+      const auto t1 = Clock::now();
+      roadCpuSeconds += processCpuSeconds() - cpu0;
+      written += raw.storeMessage(uid, pushed);
+      const auto t2 = Clock::now();
+      if (!done || static_cast<long>(tab->model->messagesCount()) != conversations) {
+        state.SkipWithError("the pushed conversation is not on top");
+        failed = true;
+        break;
+      }
+      const double road = std::chrono::duration<double>(t1 - t0).count();
+      roundSeconds += road;
+      floorSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
-    const double road = std::chrono::duration<double>(t1 - t0).count();
-    roadSeconds += road;
-    floorSeconds += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(road);
+    if (failed) break;
+    roadSeconds += roundSeconds;
+    state.SetIterationTime(roundSeconds);
   }
-  const double n = static_cast<double>(state.iterations());
+  // Per push.
+  const double n = static_cast<double>(state.iterations()) * kPushesAnIteration;
+  state.counters["pushes"] = n;
   state.counters["road_ms"] = roadSeconds / n * 1e3;
   state.counters["floor_ms"] = floorSeconds / n * 1e3;
   state.counters["ratio"] = floorSeconds > 0 ? roadSeconds / floorSeconds : 0;

@@ -2,29 +2,55 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-// Little-endian 64-bit integers: the newest id, the floor, then the ids ascending. A record is
-// read and written again for every pushed line of its conversation, so each word is copied whole
-// rather than byte by byte.
+// Two stored forms. The one written: a form byte, then unsigned LEB128 varints: the newest id, the
+// newest less the floor, then each id less the one before it (the first less the floor). A busy
+// conversation's ids lie close together, so most take one or two bytes: the record of 256 ids is a
+// few hundred bytes rather than 2 KB, and the conversation's row stays small enough that a burst's
+// commits rewrite a few pages of rows, not one page per row or two. Its length is never a multiple
+// of 8: where it would be, the form byte says a zero byte of padding follows it.
+// The one read as well: little-endian 64-bit words (the newest id, the floor, the ids ascending),
+// as earlier versions wrote it, always a multiple of 8 bytes long.
 constexpr std::size_t kWord = 8;
+constexpr std::uint8_t kCompact = 1, kCompactPadded = 2;
 
 std::uint64_t littleEndian(std::uint64_t bits) {
   if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(bits);
   return bits;
 }
 
-void put(std::uint8_t* at, std::int64_t value) {
-  const auto bits = littleEndian(static_cast<std::uint64_t>(value));
-  std::memcpy(at, &bits, kWord);
+std::int64_t word(std::span<const std::uint8_t> bytes, std::size_t at) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, bytes.data() + at * kWord, kWord);
+  return static_cast<std::int64_t>(littleEndian(bits));
 }
 
-std::int64_t get(std::span<const std::uint8_t> bytes, std::size_t word) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, bytes.data() + word * kWord, kWord);
-  return static_cast<std::int64_t>(littleEndian(bits));
+void putVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(value));
+}
+
+// Reads one varint at `at` and moves past it; nothing when it runs off the end, is longer than a
+// 64-bit value needs or ends in a zero byte after others (a form this never writes).
+std::optional<std::uint64_t> varint(std::span<const std::uint8_t> bytes, std::size_t& at) {
+  std::uint64_t value = 0;
+  for (unsigned shift = 0; at < bytes.size() && shift < 64; shift += 7) {
+    const std::uint8_t byte = bytes[at++];
+    if (shift == 63 && byte > 1) return std::nullopt;
+    value |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+    if ((byte & 0x80) == 0) {
+      if (byte == 0 && shift > 0) return std::nullopt;
+      return value;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -47,26 +73,63 @@ std::optional<MZCountedLines> MZCountedLines::ofRecord(std::optional<MZCountedLi
 }
 
 std::vector<std::uint8_t> MZCountedLines::encode() const {
-  std::vector<std::uint8_t> out((2 + ids_.size()) * kWord);
-  put(out.data(), newest_);
-  put(out.data() + kWord, floor_);
-  for (std::size_t i = 0; i < ids_.size(); ++i) put(out.data() + (2 + i) * kWord, ids_[i]);
+  std::vector<std::uint8_t> out;
+  out.reserve(1 + 2 * 10 + ids_.size() * 3);
+  out.push_back(kCompact);
+  putVarint(out, static_cast<std::uint64_t>(newest_));
+  putVarint(out, static_cast<std::uint64_t>(newest_ - floor_));
+  std::int64_t before = floor_;
+  for (const auto id : ids_) {
+    putVarint(out, static_cast<std::uint64_t>(id - before));
+    before = id;
+  }
+  if (out.size() % kWord == 0) {
+    out.front() = kCompactPadded;
+    out.insert(out.begin() + 1, 0);
+  }
   return out;
 }
 
 std::optional<MZCountedLines> MZCountedLines::decode(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() % kWord != 0 || bytes.size() < 2 * kWord || bytes.size() > (2 + kMaxIds) * kWord) return std::nullopt;
   MZCountedLines lines;
-  lines.newest_ = get(bytes, 0);
-  lines.floor_ = get(bytes, 1);
-  if (lines.floor_ < 0 || lines.newest_ < lines.floor_) return std::nullopt;
-  const auto count = bytes.size() / kWord - 2;
-  lines.ids_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto id = get(bytes, 2 + i);
-    // Ascending, above the floor, none above the newest.
-    if (id <= (lines.ids_.empty() ? lines.floor_ : lines.ids_.back()) || id > lines.newest_) return std::nullopt;
+  // Each id after the first, checked as it is read: ascending, above the floor, none above the newest.
+  auto add = [&lines](std::int64_t id) {
+    if (id <= (lines.ids_.empty() ? lines.floor_ : lines.ids_.back()) || id > lines.newest_ || lines.ids_.size() == kMaxIds) return false;
     lines.ids_.push_back(id);
+    return true;
+  };
+  if (bytes.size() % kWord == 0) {
+    if (bytes.size() < 2 * kWord || bytes.size() > (2 + kMaxIds) * kWord) return std::nullopt;
+    lines.newest_ = word(bytes, 0);
+    lines.floor_ = word(bytes, 1);
+    if (lines.floor_ < 0 || lines.newest_ < lines.floor_) return std::nullopt;
+    const auto count = bytes.size() / kWord - 2;
+    lines.ids_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!add(word(bytes, 2 + i))) return std::nullopt;
+    }
+    return lines;
+  }
+  std::size_t at = 1;
+  if (bytes[0] == kCompactPadded) {
+    // Padded only where the record would otherwise be read as words.
+    if (bytes.size() < 2 || bytes[1] != 0 || (bytes.size() - 1) % kWord != 0) return std::nullopt;
+    at = 2;
+  } else if (bytes[0] != kCompact) {
+    return std::nullopt;
+  }
+  const auto newest = varint(bytes, at);
+  const auto below = varint(bytes, at);
+  if (!newest || !below || *newest > static_cast<std::uint64_t>(INT64_MAX) || *below > *newest) return std::nullopt;
+  lines.newest_ = static_cast<std::int64_t>(*newest);
+  lines.floor_ = lines.newest_ - static_cast<std::int64_t>(*below);
+  std::int64_t before = lines.floor_;
+  while (at < bytes.size()) {
+    const auto step = varint(bytes, at);
+    // A step of 0 or past the newest is no record this writes.
+    if (!step || *step == 0 || *step > static_cast<std::uint64_t>(lines.newest_ - before)) return std::nullopt;
+    before += static_cast<std::int64_t>(*step);
+    if (!add(before)) return std::nullopt;
   }
   return lines;
 }

@@ -29,7 +29,8 @@ class MZCountedLines {
   // The same rule for a record already read from the row (nothing: none, or one that did not read).
   static std::optional<MZCountedLines> ofRecord(std::optional<MZCountedLines> record, std::int64_t rowNewest);
 
-  // The stored form, and its reading: nothing when the bytes are not a record this writes.
+  // The stored form, and its reading: nothing when the bytes are not a record this writes (the
+  // compact form) or an earlier version wrote (64-bit words).
   std::vector<std::uint8_t> encode() const;
   static std::optional<MZCountedLines> decode(std::span<const std::uint8_t> bytes);
 
