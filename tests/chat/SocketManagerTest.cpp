@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <limits>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "account/MZShopSwitch.h"
 #include "tests/support/ShopSwitchSupport.h"
@@ -757,7 +759,15 @@ TEST_F(SocketManagerTest, ATurnsEventsReachTheStoreTogetherAtTheTurnsEnd) {
 // when the store's queue is idle: no wake of the store's thread, and none of the main loop for the
 // answer; its screens hear of it in the next turn. On a busy queue it waits there, in order.
 TEST_F(SocketManagerTest, ALoneEventIsStoredOnTheMainLoopWhenTheQueueIsIdle) {
-  const auto sleepsBefore = manager->queue().idleCounts().sleeps;
+  // The fixture's last task may still be followed by the thread's watch for more work, which ends in
+  // a sleep of its own: count from when the thread is asleep, its count still past its longest watch.
+  auto sleepsBefore = manager->queue().idleCounts().sleeps;
+  for (int still = 0; still < 5;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto now = manager->queue().idleCounts().sleeps;
+    still = now == sleepsBefore ? still + 1 : 0;
+    sleepsBefore = now;
+  }
   manager->receiveMessage(messageBody("lone", 1));
   rowsToScreens.clear();
   platform::RunLoop::main().runPending();  // the turn's end: stored here
