@@ -30,6 +30,8 @@ std::shared_ptr<platform::View> footerLabel(double width, double height, const s
   auto footer = std::make_shared<platform::View>(platform::Rect(0, 0, width, height + 8));
   auto hint = label(platform::Rect(15, 8, width - 15, height), text, 12, platform::Color::rgb255(102, 102, 102));
   hint->setNumberOfLines(0);
+  // Sized to its words, so each hint starts just under its row whatever room its footer leaves.
+  hint->sizeToFit();
   footer->addSubview(hint);
   return footer;
 }

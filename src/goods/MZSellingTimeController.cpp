@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr double kWheelHeight = 216;
+// The compact wheel height: both wheels, their headers and the confirm button fit a 568-point
+// screen below the bar, so the confirm button is seen without scrolling.
+constexpr double kWheelHeight = 162;
 constexpr int kShanghaiOffset = 8 * 3600;
 
 platform::TimePoint now() { return platform::RunLoop::main().clock().now(); }

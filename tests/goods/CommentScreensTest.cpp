@@ -5,6 +5,7 @@
 #include "goods/MZGoodsScreens.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/graphics/FontMetrics.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Switch.h"
 #include "tests/goods/GoodsTestSupport.h"
@@ -251,3 +252,26 @@ TEST_F(CommentScreensTest, TenFieldsAreTheLimit) {
 }
 
 }  // namespace
+
+// Each switch's hint starts 8 points under its row, its box the height of its words: the two hints
+// stand alike under their rows (a taller box drew the multi-line hint's words lower down).
+TEST_F(CommentScreensTest, TheSwitchHintsStartJustUnderTheirRows) {
+  openList({});
+  ASSERT_TRUE(ui::tapButton("添加留言"));
+  settle();
+  auto e = editor();
+  ASSERT_TRUE(e);
+  const double line = platform::FontMetrics::lineHeight(platform::Font::system(12));
+  const struct {
+    long rowTag;
+    const char* hint;
+  } cases[] = {{MZEditCommentViewController::kRequiredRowTag, "若开启, 买家不输入留言则无法继续购买商品"},
+               {MZEditCommentViewController::kMultipleRowTag, "若开启, 留言输入框能输入多行内容"}};
+  for (const auto& c : cases) {
+    const auto row = ui::findByTag(e->tableView, c.rowTag);
+    const auto hint = ui::findByText(e->tableView, c.hint);
+    ASSERT_TRUE(row && hint) << c.hint;
+    EXPECT_NEAR(ui::windowTop(*hint) - ui::windowBottom(*row), 8, 0.5) << c.hint;
+    EXPECT_NEAR(hint->frame().height(), line, 0.5) << c.hint;
+  }
+}

@@ -810,6 +810,20 @@ TEST_F(EditProductRows, TemplateDescriptionAndSaleStartRowsTakeTheirScreensValue
   EXPECT_EQ(valueOf(*screen, saleStart, 0), MZSaleTimeText::formText(platform::TimePoint{std::chrono::seconds(seconds)}));
 }
 
+// Both wheels and the confirm button below them lie in the window as the screen opens: a person
+// sees where to confirm without scrolling.
+TEST_F(EditProductRows, TheSaleStartScreenShowsItsConfirmButtonBelowTheWheelsWithoutScrolling) {
+  auto screen = open();
+  tapRow(*screen, screen->tableView->numberOfSections() - 3, 0);
+  auto selling = std::dynamic_pointer_cast<MZSellingTimeController>(ui::topViewController());
+  ASSERT_TRUE(selling);
+  const double windowHeight = ui::keyWindow()->bounds().height();
+  EXPECT_GE(ui::windowTop(*selling->datePicker), ui::windowTop(*selling->view()) + 64);
+  EXPECT_GE(ui::windowTop(*selling->confirmBtn), ui::windowBottom(*selling->timePicker));
+  EXPECT_LE(ui::windowBottom(*selling->confirmBtn), windowHeight);
+  EXPECT_EQ(selling->confirmBtn->currentTitle(), "确定");
+}
+
 TEST_F(EditProductRows, ThePurchaseRightSwitchShowsTheLevelAndTagRowsAndKeepsTheChoices) {
   auto screen = open();
   const long section = screen->kindInfoSectionIndex + 2;

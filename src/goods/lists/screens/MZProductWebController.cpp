@@ -24,7 +24,10 @@
 namespace {
 constexpr const char* kServerError = "服务器请求错误";
 const char* const kToolTitles[] = {"编辑", "下架", "分组", "删除"};
+// Each button shows its picture above its title; the shelf button's picture follows the item.
+const char* const kToolPictures[] = {"icon_tab_edit", nullptr, "toolbar_group", "toolbar_delete"};
 constexpr double kToolTitleTop = 24;
+constexpr double kToolPictureSide = 22;
 }  // namespace
 
 void MZProductWebController::registerScreens() {
@@ -65,14 +68,18 @@ void MZProductWebController::loadView() {
     auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(width * i, 0, width, kToolBarHeight));
     button->setTitle(kToolTitles[i]);
     button->setTitleColor(MZColorManager::getColorFromColorString("#505050"));
-    // The title sits below the button's picture (the shelf button's lies 5 to 27 from the top).
+    button->titleLabel()->setFont(platform::Font::system(12));
+    // The title sits below the button's picture, which lies 5 to 27 from the top.
     button->setTitleEdgeInsets({kToolTitleTop, 0, 0, 0});
     toolBarV_->addSubview(button);
     toolButtons_.push_back(button);
+    auto picture = std::make_shared<platform::ImageView>(
+        platform::Rect(width * i + (width - kToolPictureSide) / 2, 5, kToolPictureSide, kToolPictureSide));
+    if (kToolPictures[i]) picture->setImage(MZGoodsPicture(kToolPictures[i]));
+    toolBarV_->addSubview(picture);
+    if (i == 1) shelfImageView_ = picture;
   }
-  shelfImageView_ = std::make_shared<platform::ImageView>(platform::Rect(width + (width - 22) / 2, 5, 22, 22));
   shelfLb_ = toolButtons_[1]->titleLabel();
-  toolBarV_->addSubview(shelfImageView_);
   view()->addSubview(toolBarV_);
 }
 

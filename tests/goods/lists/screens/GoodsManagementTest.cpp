@@ -718,6 +718,37 @@ TEST_F(GoodsManagement, BatchModeMovesTheRowsAsideForTheirTicks) {
   EXPECT_EQ(inRow(cell->iconIV()).minX(), 15);
 }
 
+// Each of the preview's four buttons shows a picture above its title, and the title fits the bar.
+TEST_F(GoodsManagement, ThePreviewToolbarDrawsAPictureAboveEachTitle) {
+  http->on("POST", onSale()).json(goodsPage(1, 2, [](json& item) { item["is_listing"] = true; }));
+  http->on("GET", "/d/1").reply(200, "text/html", "<html><head><title>mug</title></head></html>");
+  open();
+  ASSERT_TRUE(tapRow(0));
+  mztest::settle();
+  auto page = std::dynamic_pointer_cast<MZProductWebController>(navigation->topViewController());
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->toolBarShown());
+  const auto& bar = page->toolBarV();
+  const auto shot = bar->renderImage(2);
+  for (const char* title : {"编辑", "下架", "分组", "删除"}) {
+    const auto button = page->toolButton(title);
+    ASSERT_TRUE(button) << title;
+    const auto frame = button->frame();
+    // The picture's band, above the title's.
+    int inked = 0;
+    for (int y = 12; y < 48; ++y) {
+      for (int x = static_cast<int>(frame.minX() * 2); x < static_cast<int>(frame.maxX() * 2); ++x) {
+        const auto p = shot->pixel(x, y);
+        inked += p.red + p.green + p.blue < 2.4;
+      }
+    }
+    EXPECT_GT(inked, 40) << title << " shows no picture above its title";
+    const auto words = button->titleLabel()->convertRect(button->titleLabel()->bounds(), bar.get());
+    EXPECT_GE(words.minY(), 27) << title;
+    EXPECT_LE(words.maxY(), bar->bounds().height()) << title;
+  }
+}
+
 // The preview's address carries the buy-button flag as a query item, before the fragment.
 TEST_F(GoodsManagement, PreviewDelistedOnItsPageLeavesTheListOnReturnWithoutARequest) {
   http->on("POST", onSale()).json(goodsPage(1, 2, [](json& item) { item["is_listing"] = true; }));
