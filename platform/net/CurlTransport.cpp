@@ -25,6 +25,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UrlEncoding.h"
+#include "platform/net/ContentDecoding.h"
 #include "platform/net/HttpSession.h"
 
 namespace platform {
@@ -210,7 +211,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
       return CURL_WRITEFUNC_ERROR;
     }
     // A long reply is kept in one piece from the start rather than copied as it grows (the
-    // length announced is within the bound; a compressed one's is the least it takes).
+    // length announced is within the bound; a compressed reply is kept as it came, so its length is
+    // the one announced).
     if (announced > 0 && t->task->kind() != HttpTaskKind::Download) {
       t->replyBody.reserve(static_cast<std::size_t>(announced));
       adviseHugePages(t->replyBody.data(), t->replyBody.capacity());
@@ -243,8 +245,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return CURL_WRITEFUNC_ERROR;
   }
   if (const std::size_t needed = t->replyBody.size() + n; needed > t->replyBody.capacity() && needed >= kLongBody) {
-    // A long body that outgrows what it announced (a compressed one announces its compressed
-    // length) gets a block of its own at once: grown by doubling through the heap, it was copied at
+    // A long body that outgrows what it announced (one sent in chunks announces nothing) gets a
+    // block of its own at once: grown by doubling through the heap, it was copied at
     // every step, and the steps' blocks stayed resident, freed, beside the reply being read. Not
     // advised into huge pages: their untouched tail would be cleared too, and on this virtual
     // machine a huge page cleared fresh cost more than the small pages the reply fills.
@@ -471,7 +473,6 @@ class CurlTransport final : public HttpTransport {
     // Redirects are followed by hand, within the request's origin only (followRedirect).
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
@@ -615,6 +616,12 @@ class CurlTransport final : public HttpTransport {
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     t->headerList = headerListFor(r.headers);
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList.get());
+    // A reply kept in memory comes as it was sent and is decoded whole once it is in (`finish`):
+    // curl's inflate, its checksum and its copies in pieces cost several times libdeflate's one
+    // pass. A download is decoded by curl on its way to the file.
+    const bool decodedWhole = task->kind() != HttpTaskKind::Download;
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, decodedWhole ? kDecodedContentCodings : "");
+    curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, decodedWhole ? 0L : 1L);
 
     if (r.method == "GET") {
       curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
@@ -735,8 +742,15 @@ class CurlTransport final : public HttpTransport {
       curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
       t->response.statusCode = static_cast<int>(status);
       t->response.url = url ? url : "";
+      if (!t->downloadFile) {
+        auto body = decodeContent(t->response.header("Content-Encoding"), std::move(t->replyBody), t->maximumBody);
+        if (body) {
+          result.body = std::move(*body);
+        } else {
+          result.error = std::move(body).error();
+        }
+      }
       result.response = std::move(t->response);
-      result.body = std::move(t->replyBody);
       if (t->downloadFile && std::fflush(t->downloadFile) != 0) {
         result.error = urlError(kCannotWriteToFile, "cannot write the download", t->downloadPath.string());
       }

@@ -48,11 +48,6 @@ std::int64_t maximumBodySizeFor(const HttpRequest& request, HttpTaskKind kind) {
   return kind == HttpTaskKind::Download ? kDefaultMaximumDownloadSize : kDefaultMaximumReplySize;
 }
 
-Error bodyTooLargeError(std::int64_t limit) {
-  return Error(Error::kURLDomain, kDataLengthExceedsMaximum, "The reply is too large.")
-      .addContext("more than " + std::to_string(limit) + " bytes");
-}
-
 HttpTask::~HttpTask() {
   if (transport_ && !RunLoop::main().isLoopThread()) {
     RunLoop::main().post([transport = std::move(transport_)] {});

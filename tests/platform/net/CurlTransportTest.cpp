@@ -9,6 +9,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/ContentDecoding.h"
 #include "platform/net/FormRequestBuilder.h"
 #include "platform/net/HttpSession.h"
 #include "tests/support/FileSizeLimit.h"
@@ -405,6 +406,40 @@ TEST_F(CurlTransportTest, ALongReplyArrivesWholeWithOrWithoutItsLength) {
     ASSERT_FALSE(out.result.error) << *out.result.error;
     EXPECT_EQ(out.result.object, reply);
   }
+}
+
+// A reply is asked for in the codings the transport decodes itself, and decoded whole once it is
+// in: what the server compressed arrives as it was, and one that expands past the request's bound
+// is refused like a body sent that long, though its compressed bytes were within it.
+TEST_F(CurlTransportTest, ACompressedReplyIsDecodedWholeWithinItsBound) {
+  const nlohmann::json reply = {{"response", {{"text", std::string(400000, 'x')}}}};
+  server.replyJson("/gw/oauthentry/packed", reply);
+  struct Case {
+    const char* name;
+    std::int64_t bound;
+    bool fits;
+  };
+  for (const Case& c : {Case{"within its bound", 1 << 20, true}, Case{"decoded past its bound", 100000, false}}) {
+    SCOPED_TRACE(c.name);
+    auto request = post("/gw/oauthentry/packed");
+    request.maximumBodySize = c.bound;
+    Outcome out;
+    run(HttpTaskKind::Data, std::move(request), out);
+    wait(out);
+    if (c.fits) {
+      ASSERT_FALSE(out.result.error) << *out.result.error;
+      EXPECT_EQ(out.result.object, reply);
+      EXPECT_EQ(out.result.response->header("Content-Encoding"), "gzip");
+    } else {
+      ASSERT_TRUE(out.result.error);
+      EXPECT_EQ(out.result.error->code, kDataLengthExceedsMaximum);
+    }
+  }
+  const auto requests = server.requests();
+  ASSERT_FALSE(requests.empty());
+  const auto accepts = requests.back().headers.find("Accept-Encoding");
+  ASSERT_NE(accepts, requests.back().headers.end());
+  EXPECT_EQ(accepts->second, kDecodedContentCodings);
 }
 
 // A server that never stops sending must not fill the disk (or the memory): past the request's
