@@ -32,9 +32,43 @@ class BackButton : public Button {
 
 // A bar item of a picture alone has this room on each side of its picture, as the phone's bar
 // gives one: two such items side by side keep their pictures apart even where an item's insets
-// move its picture toward the other, and a back picture moved 8 points toward the bar's edge
-// lies where the bar's own back chevron does.
+// move its picture toward the other.
 constexpr double kPictureItemRoom = 6;
+
+// The phone's bar lays its items' words and pictures 16 points in from its edges (a picture
+// item's room reaches out past that line) and 8 points apart; only the back chevron sits 8 points
+// in, so a back picture moved 8 points toward the edge lies where the bar's own chevron does.
+constexpr double kItemMargin = 16;
+constexpr double kBackMargin = 8;
+constexpr double kItemGap = 8;
+
+// A picture item keeps its room as its button's content insets, so the bar knows it again
+// whenever it lays its items out.
+void giveRoom(View& item) {
+  auto* button = dynamic_cast<Button*>(&item);
+  if (!button) return;
+  button->setContentEdgeInsets({0, kPictureItemRoom, 0, kPictureItemRoom});
+  const Rect f = item.frame();
+  item.setFrame(Rect(f.x(), f.y(), f.width() + 2 * kPictureItemRoom, f.height()));
+}
+
+// How far in from the bar's edge an item's view begins: a picture item's room reaches out past
+// the margin.
+double edgeInset(const View& item) {
+  const auto* button = dynamic_cast<const Button*>(&item);
+  const bool roomy = button && button->currentTitle().empty() && button->contentEdgeInsets().left == kPictureItemRoom &&
+                     button->contentEdgeInsets().right == kPictureItemRoom;
+  return roomy ? kItemMargin - kPictureItemRoom : kItemMargin;
+}
+
+// Where a centred title must end: a gap before the right-hand items, laid from the bar's right
+// edge in, or as near the edge as the back chevron when there are none.
+double titleRightLimit(double width, const std::vector<std::shared_ptr<View>>& right) {
+  if (right.empty()) return width - kBackMargin;
+  double limit = width - edgeInset(*right.front());
+  for (const auto& v : right) limit -= v->frame().width() + kItemGap;
+  return limit;
+}
 
 // The width a title centred in a bar of `width` has between a left side ending at `leftEnd` and a
 // right side starting at `rightStart`.
@@ -47,14 +81,13 @@ double centredRoom(double width, double leftEnd, double rightStart) {
 void fitBackTitle(BackButton& back, const std::vector<std::shared_ptr<View>>& left, const std::vector<std::shared_ptr<View>>& right,
                   double wanted, double width) {
   double leftItems = 0;
-  for (const auto& v : left) leftItems += v->frame().width() + 8;
-  double rightStart = width - 8;
-  for (const auto& v : right) rightStart -= v->frame().width() + 8;
+  for (const auto& v : left) leftItems += kItemGap + v->frame().width();
+  const double rightLimit = titleRightLimit(width, right);
   const std::string shorter[] = {back.fullTitle, Bundle::localizedString(NavigationBar::kDefaultBackTitle), std::string()};
   for (const auto& title : shorter) {
     back.setTitle(title);
     back.sizeToFit();
-    if (title.empty() || wanted <= centredRoom(width, 8 + back.frame().width() + 8 + leftItems, rightStart)) break;
+    if (title.empty() || wanted <= centredRoom(width, kBackMargin + back.frame().width() + leftItems + kItemGap, rightLimit)) break;
   }
   if (back.currentTitle().empty()) accessibility::setLabel(back, Bundle::localizedString(NavigationBar::kDefaultBackTitle));
   back.setFrame(Rect(0, 0, back.frame().width(), Screen::kNavigationBarHeight));
@@ -95,10 +128,7 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
   auto barView = [](const std::shared_ptr<BarButtonItem>& item) {
     auto view = makeBarItemView(item);
     const bool picture = item->image() || item->systemItem() != BarButtonItem::SystemItem::None;
-    if (!item->customView() && picture && item->title().empty()) {
-      const Rect f = view->frame();
-      view->setFrame(Rect(f.x(), f.y(), f.width() + 2 * kPictureItemRoom, f.height()));
-    }
+    if (!item->customView() && picture && item->title().empty()) giveRoom(*view);
     return view;
   };
   for (const auto& item : top->leftBarButtonItems()) left_.push_back(barView(item));
@@ -126,20 +156,22 @@ void NavigationBar::layoutSubviews() {
     const double wanted = titleView_ ? titleView_->frame().width() : (titleLabel_ ? titleLabel_->sizeThatFits({0, 0}).width : 0);
     fitBackTitle(static_cast<BackButton&>(*backButton_), left_, right_, wanted, b.width());
   }
-  double x = 8;
+  // x: where the next left-hand view begins; rx: where the next right-hand view ends. Past the
+  // items, they bound the title.
+  double x = backButton_ || left_.empty() ? kBackMargin : edgeInset(*left_.front());
   auto placeLeft = [&](const std::shared_ptr<View>& v) {
     const Rect f = v->frame();
     v->setFrame(Rect(x, (b.height() - f.height()) * 0.5, f.width(), f.height()));
-    x += f.width() + 8;
+    x += f.width() + kItemGap;
   };
   if (backButton_) placeLeft(backButton_);
   for (const auto& v : left_) placeLeft(v);
-  double rx = b.width() - 8;
+  double rx = right_.empty() ? b.width() - kBackMargin : b.width() - edgeInset(*right_.front());
   for (const auto& v : right_) {
     const Rect f = v->frame();
     rx -= f.width();
     v->setFrame(Rect(rx, (b.height() - f.height()) * 0.5, f.width(), f.height()));
-    rx -= 8;
+    rx -= kItemGap;
   }
   if (titleView_) {
     const Rect f = titleView_->frame();

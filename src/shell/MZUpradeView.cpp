@@ -146,6 +146,11 @@ void MZUpradeView::viewLayout() {
     topLine->setFrame({10, maxY(titleLabel->frame()) + 5, w - 20, 0.5});
     confirmButton->titleLabel()->setFont(platform::Font::boldSystem(screen.size.width == 320 ? 14 : 16));
   }
+  // A button left unplaced keeps its empty frame and is not seen: its words would otherwise still
+  // be drawn, half cut, at the prompt's corner.
+  for (const auto& button : {cancleButton, middleButton, confirmButton}) {
+    button->setHidden(button->frame().size.width <= 0 || button->frame().size.height <= 0);
+  }
   const double bottom = maxY(confirmButton->frame());
   setFrame({frame().origin.x, screen.size.height / 2 - (bottom + 20) / 2, w, bottom + 10});
   setBackgroundColor(platform::Color::whiteColor());

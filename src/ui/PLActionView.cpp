@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/foundation/Log.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -15,6 +16,9 @@ using namespace platform;
 namespace {
 
 using AnimationTable = std::map<std::string, PLLayerAnimationGroup>;
+
+// How dark the overlay dims the screen behind its panel.
+constexpr double kDimmedAlpha = 0.4;
 
 }  // namespace
 
@@ -79,12 +83,12 @@ void PLActionView::showSheetWithTitle(const std::string& title, const std::vecto
 }
 
 const PLLayerAnimation& PLActionView::dimingAnimation() {
-  if (!dimingAnimation_) dimingAnimation_ = PLLayerAnimation{"backgroundColor", 0, 0.4};
+  if (!dimingAnimation_) dimingAnimation_ = PLLayerAnimation{"backgroundColor", 0, kDimmedAlpha};
   return *dimingAnimation_;
 }
 
 const PLLayerAnimation& PLActionView::lightingAnimation() {
-  if (!lightingAnimation_) lightingAnimation_ = PLLayerAnimation{"backgroundColor", 0.4, 0};
+  if (!lightingAnimation_) lightingAnimation_ = PLLayerAnimation{"backgroundColor", kDimmedAlpha, 0};
   return *lightingAnimation_;
 }
 
@@ -127,10 +131,16 @@ void PLActionView::showWithAnimation(bool animated) {
   contentView_->layoutIfNeeded();
   const Rect panel = contentView_->bounds();
   contentView_->setFrame(Rect(0, bounds().height() - panel.height(), panel.width(), panel.height()));
+  dimmed_ = animated;
   if (animated) {
     addAnimation(layer(), kDimingKey, {dimingAnimation()});
     addAnimation(contentView_->layer(), kShowContentKey, showContentAnimationFromYOffset(panel.height()));
   }
+}
+
+void PLActionView::draw(Canvas& canvas) const {
+  View::draw(canvas);
+  if (dimmed_) canvas.fillRect(bounds(), Color::black().withAlpha(kDimmedAlpha));
 }
 
 void PLActionView::detach() {
@@ -138,6 +148,7 @@ void PLActionView::detach() {
   removeFromSuperview();
   contentView_.reset();
   dismissing_ = false;
+  dimmed_ = false;
 }
 
 void PLActionView::dismissWithAnimation(bool animated) {
@@ -148,6 +159,8 @@ void PLActionView::dismissWithAnimation(bool animated) {
   }
   if (dismissing_) return;
   dismissing_ = true;
+  // The lighting ends clear, and the screen shows an animation's end at once.
+  dimmed_ = false;
   const double height = contentView_ ? contentView_->bounds().height() : 0;
   addAnimation(layer(), kLightingKey, {lightingAnimation()});
   if (contentView_) addAnimation(contentView_->layer(), kDismissContentKey, dismissContentAnimationToYOffset(height));

@@ -87,6 +87,8 @@ class PLActionView : public platform::View, public platform::GestureRecognizerDe
   double animationDuration() const { return animationDuration_; }
   void setAnimationDuration(double d) { animationDuration_ = d; }
   bool isDismissing() const { return dismissing_; }
+  // Shown with animation, the overlay holds the dimming's end: black at 0.4 over the screen.
+  void draw(platform::Canvas& canvas) const override;
 
   PLLayerAnimationGroup showContentAnimationFromYOffset(double offset) const;
   PLLayerAnimationGroup dismissContentAnimationToYOffset(double offset) const;
@@ -116,4 +118,7 @@ class PLActionView : public platform::View, public platform::GestureRecognizerDe
   std::optional<PLLayerAnimation> lightingAnimation_;
   double animationDuration_ = 0.3;
   bool dismissing_ = false;
+  // The dimming animation's end colour is held: set by an animated show, cleared by the
+  // lighting of a dismissal.
+  bool dimmed_ = false;
 };

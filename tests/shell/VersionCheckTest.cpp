@@ -108,6 +108,14 @@ TEST_F(VersionCheck, AVersionNoLongerValidGetsTheForcedPromptSizedToTheScreen) {
     EXPECT_EQ(shown->titleLabel->text(), "为了您更好的使用，请更新商家版到最新版本");
     EXPECT_TRUE(shown->scrollView->isHidden());
     EXPECT_EQ(shown->confirmButton->titleLabel()->font().pointSize, c.titlePoints);
+    // The later button, left without a place, shows nowhere: no pixel of its grey words.
+    const auto picture = shown->renderImage(1);
+    const auto grey = platform::Color::rgb255(85, 85, 85);
+    int greys = 0;
+    for (int y = 0; y < picture->pixelHeight(); ++y) {
+      for (int x = 0; x < picture->pixelWidth(); ++x) greys += picture->pixel(x, y) == grey ? 1 : 0;
+    }
+    EXPECT_EQ(greys, 0);
 
     // Beside the prompt nothing happens; the update button opens the store page and closes it.
     ASSERT_TRUE(ui::tap(*shown->control));

@@ -131,6 +131,29 @@ TEST_F(ActionViewFixture, TheSlideAndTheDimmingAreHandedToTheLayers) {
   }
 }
 
+// What a person sees above the panel: the screen dimmed by black at 0.4 once shown with animation
+// (the dimming is held at its end), the screen as it is when shown without, and again once the
+// overlay goes away.
+TEST_F(ActionViewFixture, AboveThePanelTheScreenShowsDimmedOnlyWhileShownWithAnimation) {
+  window->rootViewController()->view()->setBackgroundColor(Color::redColor());
+  const Point above(160, 20);
+  auto seen = [&] { return window->renderImage(1)->pixel(static_cast<int>(above.x), static_cast<int>(above.y)); };
+  const Color red = seen();
+  ASSERT_EQ(red, Color::redColor());
+  showGrid();
+  ASSERT_LT(above.y, overlay->contentView()->frame().minY());
+  const Color dimmed = seen();
+  EXPECT_NEAR(dimmed.red, 0.6, 0.01);
+  EXPECT_NEAR(dimmed.green, 0, 0.01);
+  EXPECT_NEAR(dimmed.blue, 0, 0.01);
+  overlay->dismissWithAnimation(true);
+  mztest::ui::advance(PLActionView::kAnimationDuration);
+  EXPECT_EQ(seen(), red);
+  overlay->setContentView(PLActionGridView::initWithTitle("", {"微信"}, icons(1)));
+  overlay->showWithAnimation(false);
+  EXPECT_EQ(seen(), red) << "shown without animation it does not dim";
+}
+
 TEST_F(ActionViewFixture, ShownWithoutAnimationItDoesNotDimAndDismissingWhatIsNotShownDoesNothing) {
   overlay->dismissWithAnimation(true);
   overlay->dismissWithAnimation(false);

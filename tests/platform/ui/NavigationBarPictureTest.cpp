@@ -141,3 +141,77 @@ TEST(NavigationBarPictureTest, TheSystemAddItemDrawsAPlusNamedAdd) {
   EXPECT_TRUE(screen::tap(*named).ok());
   EXPECT_EQ(pressed, 1);
 }
+
+// The phone lays an item's words, picture or own view 16 points in from the bar's edge on either
+// side, whatever room a picture item has beside its picture; the back button alone starts 8 in,
+// where its chevron is drawn.
+TEST(NavigationBarPictureTest, ItemsLieSixteenPointsInFromEitherEdgeAndTheBackButtonEight) {
+  const Color green{0, 1, 0, 1};
+  enum class Kind { Words, Picture, OwnView };
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool left;
+  };
+  const Case cases[] = {
+      {"words on the right", Kind::Words, false},  {"words on the left", Kind::Words, true},
+      {"picture on the right", Kind::Picture, false}, {"picture on the left", Kind::Picture, true},
+      {"own view on the right", Kind::OwnView, false}, {"own view on the left", Kind::OwnView, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto top = std::make_shared<ViewController>();
+    std::shared_ptr<BarButtonItem> item;
+    if (c.kind == Kind::Words) item = std::make_shared<BarButtonItem>("保存", BarButtonItem::Style::Plain, nullptr);
+    if (c.kind == Kind::Picture) item = std::make_shared<BarButtonItem>(Image::withColor(green, {22, 22}), BarButtonItem::Style::Plain, nullptr);
+    if (c.kind == Kind::OwnView) {
+      auto own = std::make_shared<View>(Rect(0, 0, 60, 25));
+      own->setBackgroundColor(green);
+      item = std::make_shared<BarButtonItem>(own);
+    }
+    if (c.left) top->navigationItem().setLeftBarButtonItem(item);
+    else top->navigationItem().setRightBarButtonItem(item);
+    auto nav = redUnderBlue(top);
+    mztest::ui::advance(1);
+    const auto bar = nav->navigationBar();
+    const double width = bar->bounds().width();
+    if (c.left) EXPECT_FALSE(bar->backButton()) << "a left item stands in for the back button";
+    double from = 0, to = 0;  // what a person sees of the item, across the bar
+    if (c.kind == Kind::Words) {
+      const auto shown = screen::viewShowing(*item);
+      ASSERT_TRUE(shown);
+      const Rect frame = shown->convertRectToWindow(shown->bounds());
+      from = frame.minX(), to = frame.maxX();
+    } else {
+      const auto picture = nav->view()->renderImage(1);
+      const int y = static_cast<int>(Screen::kStatusBarHeight + Screen::kNavigationBarHeight / 2);
+      int first = -1, last = -1;
+      for (int x = 0; x < picture->pixelWidth(); ++x) {
+        if (picture->pixel(x, y) != green) continue;
+        if (first < 0) first = x;
+        last = x;
+      }
+      ASSERT_GE(first, 0);
+      from = first, to = last + 1;
+    }
+    if (c.left) EXPECT_DOUBLE_EQ(from, 16);
+    else EXPECT_DOUBLE_EQ(width - to, 16);
+  }
+  // The back button starts where the phone draws its chevron, 8 points in; a left item beside it
+  // follows 8 points on.
+  auto below = std::make_shared<ViewController>();
+  below->setTitle("商品");
+  auto top = std::make_shared<ViewController>();
+  top->navigationItem().setLeftItemsSupplementBackButton(true);
+  auto beside = std::make_shared<BarButtonItem>("关闭", BarButtonItem::Style::Plain, nullptr);
+  top->navigationItem().setLeftBarButtonItem(beside);
+  auto nav = redUnderBlue(below);
+  nav->pushViewController(top, false);
+  mztest::ui::advance(1);
+  const auto back = nav->navigationBar()->backButton();
+  ASSERT_TRUE(back);
+  EXPECT_DOUBLE_EQ(back->frame().minX(), 8);
+  const auto shown = screen::viewShowing(*beside);
+  ASSERT_TRUE(shown);
+  EXPECT_DOUBLE_EQ(shown->frame().minX(), back->frame().maxX() + 8);
+}

@@ -174,6 +174,11 @@ TEST_F(MoreScreenTest, TheSettingsDotFollowsTheNewestNotices) {
   more->navigationItem().setRightBarButtonItems({item});
   more->navigationController()->updateNavigationBar();
   EXPECT_FALSE(more->systemNoticeRedLB->isHidden());
+  // The dot stands past the words' view, yet whole on the screen, the bar laying it 16 points in.
+  const auto dot = more->systemNoticeRedLB->convertRectToWindow(more->systemNoticeRedLB->bounds());
+  const auto words = item->customView()->convertRectToWindow(item->customView()->bounds());
+  EXPECT_GT(dot.minX(), words.maxX());
+  EXPECT_LE(dot.maxX(), more->navigationController()->view()->bounds().width());
 
   auto reappear = [&](const json& reply) {
     http->on("POST", kMenu).json({{"response", {{"moremenu", json::array()}}}}).once();
