@@ -69,6 +69,10 @@ class Sight {
   bool visible(const View& view) const;
   // Visible, in the window and the clips around it, and not covered.
   bool shows(const View& view) const;
+  // Visible, but cut away past the top or foot of a list that clips it, where scrolling the list
+  // up or down brings it into view (a form's foot, a table's footer). What a pager or a sideways
+  // strip cuts away beside it is not: its own stroke turns to it.
+  bool beyondListEnd(const View& view) const;
   // What lies over a view that would otherwise show; null when nothing does. A modal view over it
   // counts, unless this sight looks beneath them.
   const View* coveredBy(const View& view) const;
@@ -95,6 +99,7 @@ class Sight {
     std::uint32_t top;      // the index of the window's view it lies in
     bool visible;
     bool out;               // beside the window or clipped away
+    bool beyond;            // clipped away past an end of a list that scrolls it into view
     bool leaf;              // shows no views of its own
     bool inScroll;          // lies in a list's content, which scrolls under the bars
     bool unit;              // touched as one (a control, a row, an item, a view showing nothing inside)
