@@ -561,6 +561,8 @@ TEST_F(ScreenWitnessTest, WhatAClippingListLeavesLessThanAFingertipOfIsOutOfView
 // strip, not a part beside the one state its middle lies under (the state beside that one).
 TEST_F(ScreenWitnessTest, AButtonHalfUnderAStripOfStatesIsTouchedWhereItShows) {
   auto list = std::make_shared<ScrollView>(Rect(0, 250, 320, 150));
+  // The screen lets the list draw past its top, under the strip.
+  list->setClipsToBounds(false);
   list->setContentSize({320, 400});
   auto row = std::make_shared<View>(Rect(0, 0, 320, 50));
   auto buyer = std::make_shared<Button>(ButtonType::Custom, Rect(15, 8, 160, 20));

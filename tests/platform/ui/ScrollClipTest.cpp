@@ -82,7 +82,7 @@ class ScrollClipTest : public ::testing::Test {
   std::shared_ptr<ListOverABar> screen = std::make_shared<ListOverABar>();
 };
 
-// A list that clips its rows at its foot: the bar under it is drawn and read, the
+// A list clips its rows at its foot, as the phone's does: the bar under it is drawn and read, the
 // row cut down to a sliver above it is neither read nor touched, and it and the footer count among
 // the rows out of view until the list is scrolled to them. A screen that turns the clip off keeps
 // its choice: what lies past the foot is drawn over the bar and read as before.
@@ -91,9 +91,9 @@ TEST_F(ScrollClipTest, AListClipsItsRowsAndFooterAtItsFootUntilScrolledToThem) {
     const char* name;
     bool clips;
   };
-  for (const auto& c : {Case{"clipping", true}, Case{"clipping turned off by the screen", false}}) {
+  for (const auto& c : {Case{"clipping, as a list does", true}, Case{"clipping turned off by the screen", false}}) {
     SCOPED_TRACE(c.name);
-    screen->table->setClipsToBounds(c.clips);
+    if (!c.clips) screen->table->setClipsToBounds(false);
     screen->table->setContentOffset({0, 0});
     mztest::ui::advance(1);
     // The fourth row's foot lies over the bar, at y 264 to 304 of the window.
