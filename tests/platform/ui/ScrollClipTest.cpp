@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenText.h"
+#include "platform/ui/ScreenTouch.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -41,6 +43,7 @@ class ListOverABar : public ViewController {
  public:
   std::shared_ptr<SixRows> rows = std::make_shared<SixRows>();
   std::shared_ptr<TableView> table;
+  std::shared_ptr<Button> submit;
   int submitted = 0;
 
   void loadView() override {
@@ -58,7 +61,7 @@ class ListOverABar : public ViewController {
     table->setRowHeight(60);
     table->setDataSource(rows);
     auto footer = std::make_shared<View>(Rect(0, 0, 320, 60));
-    auto submit = std::make_shared<Button>(ButtonType::Custom, Rect(20, 8, 280, 44));
+    submit = std::make_shared<Button>(ButtonType::Custom, Rect(20, 8, 280, 44));
     submit->setTitle("提交");
     submit->setTitleColor(Color::black());
     submit->addAction(kTouchUpInside, [this](Control&) { ++submitted; });
@@ -121,6 +124,33 @@ TEST_F(ScrollClipTest, AListClipsItsRowsAndFooterAtItsFootUntilScrolledToThem) {
   EXPECT_TRUE(read.warnings.empty()) << ::testing::PrintToString(read.warnings) << "\n" << read.text();
   EXPECT_TRUE(mztest::ui::tapButton("提交"));
   EXPECT_EQ(screen->submitted, 1);
+}
+
+// No finger meets what a list cuts away: a touch on the footer's button past the list's foot is
+// refused, naming the list, until the list is scrolled to it. The test driver scrolls it there
+// first, as a person would, but no further than the list scrolls: a button laid past the end of
+// its content stays out of reach.
+TEST_F(ScrollClipTest, WhatAListCutsAwayIsTouchedOnlyOnceTheListIsScrolledToIt) {
+  const auto refused = platform::screen::touchReaches(screen->submit, "提交");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().message.find("[提交] lies past the edge of the TableView that holds it"), std::string::npos)
+      << refused.error().message;
+  EXPECT_TRUE(mztest::ui::tap(*screen->submit));
+  EXPECT_EQ(screen->submitted, 1);
+  // Scrolled until the button shows whole, and no further.
+  const auto& table = *screen->table;
+  const Rect shown = screen->submit->convertRect(screen->submit->bounds(), screen->table.get());
+  EXPECT_DOUBLE_EQ(shown.maxY(), table.bounds().maxY());
+
+  auto past = std::make_shared<Button>(ButtonType::Custom, Rect(20, table.contentSize().height + 40, 280, 44));
+  past->setTitle("看不到");
+  int pastTapped = 0;
+  past->addAction(kTouchUpInside, [&](Control&) { ++pastTapped; });
+  screen->table->addSubview(past);
+  screen->table->setContentOffset({0, 0});
+  mztest::ui::advance(1);
+  EXPECT_NONFATAL_FAILURE(mztest::ui::tap(*past), "lies past the edge of the TableView");
+  EXPECT_EQ(pastTapped, 0);
 }
 
 // A form in a list that scrolls up and down counts what its foot cuts away, and is the list
