@@ -399,6 +399,54 @@ TEST_F(ScreenWitnessTest, ARowPrintedTickedWithoutATickDrawnIsNamed) {
   }
 }
 
+// Goods rows 60 points high, the second ticked: its tick at the row's top right, its name at its foot.
+class TickedAtTheTop : public TableViewDataSource {
+ public:
+  static constexpr long kName = 1, kMark = 2;
+  long numberOfSections(TableView&) override { return 1; }
+  long numberOfRows(TableView&, long) override { return 4; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
+    auto cell = table.dequeueReusableCell("goods", ip);
+    // A reused row keeps its parts.
+    if (!cell->contentView()->viewWithTag(kName)) {
+      auto name = std::make_shared<Label>(Rect(15, 34, 200, 20));
+      name->setTag(kName);
+      cell->contentView()->addSubview(name);
+      auto mark = std::make_shared<ImageView>(picture("list_edit_unselect"));
+      mark->setHighlightedImage(picture("list_edit_selected"));
+      mark->setFrame(Rect(280, 2, 16, 16));
+      mark->setTag(kMark);
+      cell->contentView()->addSubview(mark);
+    }
+    std::static_pointer_cast<Label>(cell->contentView()->viewWithTag(kName))->setText("商品" + std::to_string(ip.row + 1));
+    std::static_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kMark))->setHighlighted(ip.row == 1);
+    return cell;
+  }
+};
+
+// A row a list shows only the foot of, its tick in the part cut away past the list's top, is
+// read ticked, as its state says; no one sees the tick there, so none is asked to be drawn. Whole
+// in view, its tick is drawn where it is read.
+TEST_F(ScreenWitnessTest, ATickTheListCutsAwayIsNotAskedToBeDrawn) {
+  auto rows = std::make_shared<TickedAtTheTop>();
+  auto list = std::make_shared<TableView>(Rect(0, 250, 320, 120));
+  list->registerCell("goods", CellStyle::Default);
+  list->setRowHeight(60);
+  list->setDataSource(rows);
+  form->view()->addSubview(list);
+  list->reloadData();
+  // At 80 points down the second row shows its lower 40 points: its name, not its tick.
+  for (const double offset : {80.0, 60.0}) {
+    SCOPED_TRACE(offset);
+    list->setContentOffset({0, offset});
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_NE(screen.text().find("\u2713 商品2"), std::string::npos) << screen.text();
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+  }
+  list->removeFromSuperview();
+}
+
 // A tick is what a view states and draws, not what its picture's file is called: pictures named
 // as ticks shown alike in every row, or each its own in a strip of categories (an emoji panel's,
 // whose unchosen pictures are named "_selected"), mark nothing and are not named.
