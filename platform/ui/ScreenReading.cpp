@@ -620,6 +620,18 @@ const View* Sight::underModal(const View& view) const {
   return seen->modalCoverer;
 }
 
+bool Sight::showsAt(const View& view, Point p) const {
+  const auto* seen = find(view);
+  if (!seen || !data_->checked) return true;
+  if (!seen->clipped.contains(p)) return false;
+  for (auto it = data_->covers.rbegin(); it != data_->covers.rend() && it->index >= seen->end; ++it) {
+    const auto& front = data_->seen[it->index];
+    if (it->kind == Cover::Kind::Modal || (front.tree != 0 && front.tree != seen->tree)) continue;
+    if (it->area.contains(p)) return false;
+  }
+  return true;
+}
+
 bool Sight::beyondListEnd(const View& view) const {
   const auto* seen = find(view);
   return seen && seen->visible && data_->checked && seen->out && seen->beyond;

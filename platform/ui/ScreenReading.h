@@ -73,6 +73,10 @@ class Sight {
   // up or down brings it into view (a form's foot, a table's footer). What a pager or a sideways
   // strip cuts away beside it is not: its own stroke turns to it.
   bool beyondListEnd(const View& view) const;
+  // Whether a point of a view (in the window's coordinates) is drawn and left uncovered: inside
+  // the boxes around it that clip, and under no bar, panel or shade laid after it (a chart's
+  // figure scrolled under the navigation bar is not).
+  bool showsAt(const View& view, Point inWindow) const;
   // What lies over a view that would otherwise show; null when nothing does. A modal view over it
   // counts, unless this sight looks beneath them.
   const View* coveredBy(const View& view) const;

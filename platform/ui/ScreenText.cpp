@@ -861,8 +861,24 @@ class Writer {
 
   // A line chart nobody listens to (the overview's income line) only reads.
   void chart(const std::shared_ptr<View>& view, int depth) {
-    if (!chartTakesTouches(view)) return line(view->displayedText(), depth);
-    line(element(Kind::Chart, view->displayedText(), view), depth);
+    const auto text = chartText(view);
+    if (!chartTakesTouches(view)) return line(text, depth);
+    line(element(Kind::Chart, text, view), depth);
+  }
+
+  // A line chart's scale reads the figures a person sees: one scrolled under a bar or cut away by
+  // its list is not read.
+  std::string chartText(const std::shared_ptr<View>& view) const {
+    auto text = view->displayedText();
+    auto chart = kindCast<LineChartView>(view);
+    const auto at = text.rfind("; scale:");
+    if (!chart || at == std::string::npos) return text;
+    std::string scale;
+    for (const auto& label : chart->yLabels()) {
+      const Rect placed = view->convertRect(label.frame, nullptr);
+      if (sight_.showsAt(*view, {placed.midX(), placed.midY()})) scale += " " + label.text;
+    }
+    return text.substr(0, at) + (scale.empty() ? std::string() : "; scale:" + scale);
   }
 
   // A date wheel is one element holding its whole value; `pick` turns it to another.

@@ -16,6 +16,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/KindCast.h"
+#include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
@@ -315,6 +316,23 @@ class Witness {
     return s.empty() || printed_.find(s) != std::string::npos;
   }
 
+  // A figure of a chart's scale is printed where the chart's own line reads it (a figure alike
+  // elsewhere, a day's takings, does not print it); other words wherever they are printed.
+  bool printedBy(const Drawing::Text& t) const {
+    const auto* chart = kindCast<const LineChartView>(t.owner);
+    if (!chart) return printed(t.text);
+    const auto read = std::find_if(screen_.elements.begin(), screen_.elements.end(),
+                                   [&t](const ScreenElement& e) { return e.kind == Kind::Chart && e.view.lock().get() == t.owner; });
+    const auto figures = chart->yLabels();
+    if (read == screen_.elements.end() ||
+        std::none_of(figures.begin(), figures.end(), [&t](const auto& f) { return f.text == t.text; })) {
+      return printed(t.text);
+    }
+    const auto& label = read->label;
+    const auto at = label.rfind("; scale:");
+    return at != std::string::npos && (label.substr(at + 8) + " ").find(" " + t.text + " ") != std::string::npos;
+  }
+
   bool middleInWindow(const View& v) const {
     const Rect r = v.convertRect(v.bounds(), nullptr);
     return window_.bounds().contains({r.midX(), r.midY()});
@@ -336,7 +354,7 @@ class Witness {
         }
         continue;
       }
-      if (!inSight || !printed(t.text)) continue;
+      if (!inSight || !printedBy(t)) continue;
       if (s == Seen::Illegible) {
         // Words greyed out on purpose (a series turned off) are read faint, as the print says.
         const Color under = underOf(*sample, t.order);

@@ -533,6 +533,44 @@ TEST_F(ScreenWitnessTest, AChartPrintsTheScaleItDrawsBesideItsPlot) {
   EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings);
 }
 
+class ChartTouches : public LineChartDelegate {
+ public:
+  void lineChartTouchedPoint(Point, std::size_t, double) override {}
+};
+
+// A chart a list scrolls under the navigation bar reads the figures of its scale a person still
+// sees; those under the bar are not read, though the same figure shows among the line's values.
+TEST_F(ScreenWitnessTest, AChartScrolledUnderTheBarReadsOnlyTheScaleInView) {
+  auto list = std::make_shared<ScrollView>(Rect(0, 0, 320, 568));
+  list->setBackgroundColor(Color::whiteColor());
+  list->setContentSize({320, 1000});
+  auto chart = std::make_shared<LineChartView>(Rect(0, 100, 320, 140));
+  auto touches = std::make_shared<ChartTouches>();
+  chart->setDelegate(touches);
+  auto line = std::make_shared<LineChartSeries>();
+  line->color = Color::redColor();
+  line->itemCount = 2;
+  line->valueAt = [](std::size_t i) { return i == 0 ? 10.0 : 37.0; };
+  chart->setChartData({line});
+  chart->strokeChart(false);
+  list->addSubview(chart);
+  form->view()->addSubview(list);
+  struct Case {
+    double offset;
+    const char* read;
+  };
+  // At 80 points down the chart's top 44 points lie under the bar, its two highest figures with them.
+  for (const auto& c : {Case{0, "; line 1: 10 37; scale: 0 7.4 14.8 22.2 29.6 37]"}, Case{80, "; line 1: 10 37; scale: 0 7.4 14.8 22.2]"}}) {
+    SCOPED_TRACE(c.offset);
+    list->setContentOffset({0, c.offset});
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_NE(screen.text().find(c.read), std::string::npos) << screen.text();
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+  }
+  list->removeFromSuperview();
+}
+
 // A legend entry greyed out on purpose (a series turned off) is printed "(dimmed)" and drawn faint:
 // a person still makes it out, so the picture does not call it illegible; faint words printed as
 // plain ones, and words drawn white on white, are.
