@@ -662,25 +662,27 @@ class Witness {
     return false;
   }
 
-  // Whether every tick a view states lies with its middle cut away by a box around it that clips
-  // (a row a list shows only the foot of, its tick in the part past the list's top): no one sees
-  // it there, so it is not asked to be drawn. What a clip leaves of a view is judged as a finger's
-  // touch judges it, by the boxes around it that clip.
-  bool ticksCutAway(const View& view) const {
+  // Whether every tick a view states lies unseen: its middle cut away by a box around it that
+  // clips, or under what is drawn after it (a row a list shows only the foot of, its tick past the
+  // list's top or under the list's floating header). No one sees it there, so it is not asked to
+  // be drawn. What a clip leaves of a view is judged as a finger's touch judges it, by the boxes
+  // around it that clip.
+  bool ticksUnseen(const View& view) const {
     bool stated = false;
     for (const auto& v : findViews<View>(std::const_pointer_cast<View>(view.shared_from_this()))) {
       if (!v->isVisibleInTree() || !reading::drawsChosenPicture(*v)) continue;
       const auto* d = drawn(v.get());
       if (!d) return false;
       const Rect whole = v->convertRect(v->bounds(), nullptr);
-      if (d->area.contains({whole.midX(), whole.midY()})) return false;
+      const Point middle{whole.midX(), whole.midY()};
+      if (d->area.contains(middle) && !paintOver(middle, d->end)) return false;
       stated = true;
     }
     return stated;
   }
 
-  // A tick drawn must be printed on the element it lies in; a tick printed must be drawn, unless a
-  // clip cuts it away.
+  // A tick drawn must be printed on the element it lies in; a tick printed must be drawn, unless it
+  // lies unseen.
   void ticks() {
     for (std::uint32_t i = 0; i < drawing_.paints.size(); ++i) {
       const auto& p = drawing_.paints[i];
@@ -704,7 +706,7 @@ class Witness {
         drawnTick = drawnTick || tickIn(*v);
       }
       if (!drawnTick) {
-        if (ticksCutAway(*view)) continue;
+        if (ticksUnseen(*view)) continue;
         out_.push_back("mismarked: [" + std::to_string(e.number) + " " + e.label + "] printed ticked where no tick is drawn" + where());
         continue;
       }

@@ -435,15 +435,25 @@ TEST_F(ScreenWitnessTest, ATickTheListCutsAwayIsNotAskedToBeDrawn) {
   list->setDataSource(rows);
   form->view()->addSubview(list);
   list->reloadData();
-  // At 80 points down the second row shows its lower 40 points: its name, not its tick.
-  for (const double offset : {80.0, 60.0}) {
-    SCOPED_TRACE(offset);
-    list->setContentOffset({0, offset});
+  // At 80 points down the second row shows its lower 40 points: its name, not its tick. At 60
+  // it shows whole, and then a panel laid over its top hides the tick as the list's floating
+  // header would.
+  auto panel = std::make_shared<View>(Rect(0, 250, 320, 28));
+  panel->setBackgroundColor(Color::whiteColor());
+  struct Case {
+    double offset;
+    bool panel;
+  };
+  for (const auto& c : {Case{80, false}, Case{60, false}, Case{60, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.offset << (c.panel ? " under a panel" : ""));
+    list->setContentOffset({0, c.offset});
+    if (c.panel) form->view()->addSubview(panel);
     mztest::ui::advance(1);
     const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
     EXPECT_NE(screen.text().find("\u2713 商品2"), std::string::npos) << screen.text();
     EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
   }
+  panel->removeFromSuperview();
   list->removeFromSuperview();
 }
 
@@ -515,17 +525,23 @@ TEST_F(ScreenWitnessTest, AToastFadingOutIsPrintedWhileItsWordsCanBeMadeOut) {
   }
 }
 
-// A chart's figures beside its plot (its scale) are words a person reads: the print holds every one
-// the picture draws, from the foot of the plot up.
-TEST_F(ScreenWitnessTest, AChartPrintsTheScaleItDrawsBesideItsPlot) {
-  auto chart = std::make_shared<LineChartView>(Rect(0, 250, 320, 140));
-  chart->setXLabels({"3月4日", "3月5日"});
+// A chart of one red line from 10 to 37, stroked.
+std::shared_ptr<LineChartView> tenThenThirtySeven(Rect frame) {
+  auto chart = std::make_shared<LineChartView>(frame);
   auto line = std::make_shared<LineChartSeries>();
   line->color = Color::redColor();
   line->itemCount = 2;
   line->valueAt = [](std::size_t i) { return i == 0 ? 10.0 : 37.0; };
   chart->setChartData({line});
   chart->strokeChart(false);
+  return chart;
+}
+
+// A chart's figures beside its plot (its scale) are words a person reads: the print holds every one
+// the picture draws, from the foot of the plot up.
+TEST_F(ScreenWitnessTest, AChartPrintsTheScaleItDrawsBesideItsPlot) {
+  auto chart = tenThenThirtySeven(Rect(0, 250, 320, 140));
+  chart->setXLabels({"3月4日", "3月5日"});
   form->view()->addSubview(chart);
   mztest::ui::advance(1);
   const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
@@ -544,15 +560,9 @@ TEST_F(ScreenWitnessTest, AChartScrolledUnderTheBarReadsOnlyTheScaleInView) {
   auto list = std::make_shared<ScrollView>(Rect(0, 0, 320, 568));
   list->setBackgroundColor(Color::whiteColor());
   list->setContentSize({320, 1000});
-  auto chart = std::make_shared<LineChartView>(Rect(0, 100, 320, 140));
+  auto chart = tenThenThirtySeven(Rect(0, 100, 320, 140));
   auto touches = std::make_shared<ChartTouches>();
   chart->setDelegate(touches);
-  auto line = std::make_shared<LineChartSeries>();
-  line->color = Color::redColor();
-  line->itemCount = 2;
-  line->valueAt = [](std::size_t i) { return i == 0 ? 10.0 : 37.0; };
-  chart->setChartData({line});
-  chart->strokeChart(false);
   list->addSubview(chart);
   form->view()->addSubview(list);
   struct Case {
