@@ -232,9 +232,6 @@ bool isShade(const View& v) {
 
 // A clear view holding others with a tap of its own, which a finger meets wherever they leave it
 // empty.
-// What a finger needs of a row in view to touch it.
-constexpr double kFingertip = 22;
-
 bool wholly(const Rect& area, const Rect& r) {
   constexpr double slack = 0.5;
   return area.minX() <= r.minX() + slack && area.maxX() >= r.maxX() - slack && area.minY() <= r.minY() + slack &&
@@ -368,7 +365,7 @@ struct Sight::Pass {
       // Words of its own are read only where their middle shows, as the check sees them drawn.
       const bool ownWords = !trimmed(v.displayedText()).empty();
       if (ownWords ? !wordsShowWithin(v, down.listClip)
-                   : shown < std::min(kFingertip, r.height() / 2) && !wordsShowWithin(v, down.listClip)) {
+                   : !fingertipShows(shown, r.height()) && !wordsShowWithin(v, down.listClip)) {
         // What lies outside the content (a pull-down above it) comes into view only while pulled.
         beyond = down.listScrollsDown && r.maxY() > down.contentTop && r.minY() < down.contentBottom;
         return true;
@@ -516,7 +513,7 @@ bool Sight::over(const Seen& seen, const Cover& cover) const {
       if (!seen.inScroll || seen.judged.isEmpty() || !cover.area.intersects(seen.judged)) return false;
       const double above = std::max(0.0, std::min(cover.area.minY(), seen.judged.maxY()) - seen.judged.minY());
       const double below = std::max(0.0, seen.judged.maxY() - std::max(cover.area.maxY(), seen.judged.minY()));
-      return std::max(above, below) < std::min(kFingertip, seen.judged.height() / 2);
+      return !fingertipShows(std::max(above, below), seen.judged.height());
     }
     case Cover::Kind::Modal:
       // As a finger at the middle of what is touched as one (a control, a row) meets it.
@@ -545,7 +542,7 @@ bool Sight::over(const Seen& seen, const Cover& cover) const {
   // of it shows beside the panel.
   if (!seen.leaf && cover.kind == Cover::Kind::Opaque) {
     for (const auto& band : bandsAround(seen.judged, cover.area)) {
-      if (band.height() >= std::min(kFingertip, seen.judged.height() / 2) && band.width() >= std::min(kFingertip, seen.judged.width() / 2)) return false;
+      if (fingertipShows(band.height(), seen.judged.height()) && fingertipShows(band.width(), seen.judged.width())) return false;
     }
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -21,6 +22,12 @@
 namespace platform::screen::reading {
 
 using Kind = ScreenElement::Kind;
+
+// What a finger needs of a view to touch it, and an eye to take it as there: 22 points, or half of
+// a smaller side. What a bar, a list's edge or a box that clips leaves less of in view is out of
+// view unless its words show; the reading, the touch and the witness all measure by this.
+constexpr double kFingertip = 22;
+inline bool fingertipShows(double shown, double whole) { return shown >= std::min(kFingertip, whole / 2); }
 
 // A container's bar: the navigation bar, a tab bar or a toolbar. Bars are translucent (what lies
 // under them still shows) and cover what a list scrolls under them.

@@ -80,11 +80,10 @@ Rect partShown(const View& view, const Window& window) {
 // centre away, in the middle of what shows of it, when a fingertip of it shows (22 points, or half
 // of a smaller side) as the reading counts beside a bar.
 Point fingerOn(const View& view, Point centre, const Window& window) {
-  constexpr double kFingertip = 22;
   const Rect shown = partShown(view, window);
   if (shown.contains(centre) || shown.isEmpty()) return centre;
   const Rect whole = view.convertRect(view.bounds(), nullptr);
-  if (shown.height() < std::min(kFingertip, whole.height() / 2) || shown.width() < std::min(kFingertip, whole.width() / 2)) return centre;
+  if (!reading::fingertipShows(shown.height(), whole.height()) || !reading::fingertipShows(shown.width(), whole.width())) return centre;
   return {shown.midX(), shown.midY()};
 }
 

@@ -39,8 +39,6 @@ constexpr double kLegible = kLegibleContrast;
 // Words an element printed greyed out draws faint on purpose (a series turned off): a person still
 // makes them out above this, not at white on white.
 constexpr double kFaint = 1.2;
-// What a finger needs of a control to touch it, as the display counts it beside a bar.
-constexpr double kFingertip = 22;
 // The largest a tick or the empty circle it takes the place of is drawn; an avatar is larger.
 constexpr double kTickSize = 32;
 
@@ -459,11 +457,7 @@ class Witness {
                         kindCast<const SegmentedControl>(view) || control->actionCount(kAllEvents) > 0;
       // A list's pull-down answers `refresh`.
       if (!acts || kindCast<const RefreshControl>(view) || numbered(*view) || sight_.underModal(*view) || inAlert(*view)) continue;
-      // A control a box clips to less than a fingertip of its height (the foot of a row scrolled
-      // past its list's top) is out of view, as what a bar leaves so little of is, unless its words
-      // show.
-      const Rect whole = view->convertRect(view->bounds(), nullptr);
-      if (d.area.height() < whole.height() - 0.5 && d.area.height() < std::min(kFingertip, whole.height() / 2) && !wordsDrawn(*view)) continue;
+      if (cutToASliver(*view, d)) continue;
       const auto middle = showing(*view);
       if (!middle || dimmed(*middle, d.end, view)) continue;
       // A control a view laid over it takes the touch from (a clear one too) takes no touch; one
@@ -477,6 +471,26 @@ class Witness {
       out_.push_back("unprinted: " + className(*view) + " \"" + reading::joinTexts(words, " ") + "\" takes a touch but has no number" +
                      where());
     }
+  }
+
+  // Whether a control is out of view for what a box clips it to: less than a fingertip of its
+  // height (the foot of a row scrolled past its list's top), none of its words drawn, as what a bar
+  // leaves so little of. Inside a list that clips, so is one in a view the list cuts so (a row
+  // whose top shows at the list's foot, its button's top with it): the row is out of view whole,
+  // as it is read.
+  bool cutToASliver(const View& control, const Drawing::Drawn& d) const {
+    const auto sliver = [this](const View& v, const Rect& area) {
+      const Rect whole = v.convertRect(v.bounds(), nullptr);
+      return area.height() < whole.height() - 0.5 && !reading::fingertipShows(area.height(), whole.height()) && !wordsDrawn(v);
+    };
+    if (sliver(control, d.area)) return true;
+    bool cut = false;
+    for (const View* v = control.superview().get(); v; v = v->superview().get()) {
+      if (const auto* list = kindCast<const ScrollView>(v); list && list->clipsToBounds()) return cut;
+      const auto* around = drawn(v);
+      cut = cut || (around && sliver(*v, around->area));
+    }
+    return false;
   }
 
   // Whether a view takes a touch and acts on it: an enabled control with an action (a field, a

@@ -196,4 +196,59 @@ TEST_F(ScrollClipTest, OnlyWhatAListCutsAwayAlongItsScrollingCountsOutOfView) {
   }
 }
 
+// Tall rows, each a day with a button at its top.
+class DayRows : public TableViewDataSource {
+ public:
+  long numberOfRows(TableView&, long) override { return 3; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
+    auto cell = table.dequeueReusableCell("day", ip);
+    if (!cell->contentView()->viewWithTag(1)) {
+      auto day = std::make_shared<Label>(Rect(50, 60, 150, 20));
+      day->setTag(1);
+      cell->contentView()->addSubview(day);
+      auto details = std::make_shared<Button>(ButtonType::Custom, Rect(235, 6, 70, 28));
+      details->setTitle("查看详情");
+      details->setTitleColor(Color::black());
+      details->addAction(kTouchUpInside, [](Control&) {});
+      cell->contentView()->addSubview(details);
+    }
+    std::static_pointer_cast<Label>(cell->contentView()->viewWithTag(1))->setText("5月" + std::to_string(ip.row + 1) + "日");
+    return cell;
+  }
+};
+
+// A row whose top a list shows at its foot is read as a whole or not at all, and the check of the
+// picture judges the controls in it by the same rule: a row cut to less than a fingertip, none of
+// its words in view (the button's words lie just past the cut), is out of view with the button at
+// its top, half of which shows, and counts among the rows out of view; a row showing more is read
+// with its button.
+TEST_F(ScrollClipTest, ARowCutAtTheListsFootIsReadAndJudgedAsAWhole) {
+  screen->table->removeFromSuperview();
+  struct Case {
+    double shown;  // of the second row, above the list's foot
+    bool read;
+  };
+  for (const auto& c : {Case{20, false}, Case{40, true}}) {
+    SCOPED_TRACE(c.shown);
+    auto days = std::make_shared<DayRows>();
+    auto table = std::make_shared<TableView>(Rect(0, 64, 320, 114 + c.shown));
+    table->registerCell("day", CellStyle::Default);
+    table->setRowHeight(114);
+    table->setDataSource(days);
+    screen->view()->addSubview(table);
+    table->layoutIfNeeded();
+    mztest::ui::advance(1);
+    const auto read = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_NE(read.text().find("5月1日"), std::string::npos) << read.text();
+    EXPECT_EQ(read.text().find("5月2日"), std::string::npos) << read.text();
+    // The first row's button and, where the second row is read, its own.
+    long numbered = 0;
+    for (const auto& e : read.elements) numbered += e.label.find("查看详情") != std::string::npos;
+    EXPECT_EQ(numbered, c.read ? 2 : 1) << read.text();
+    EXPECT_NE(read.text().find(c.read ? "(1 more rows out of view)" : "(2 more rows out of view)"), std::string::npos) << read.text();
+    EXPECT_TRUE(read.warnings.empty()) << ::testing::PrintToString(read.warnings) << "\n" << read.text();
+    table->removeFromSuperview();
+  }
+}
+
 }  // namespace
