@@ -12,8 +12,7 @@ namespace platform {
 class RefreshControl;
 
 // A view whose bounds' origin is the content offset. A person's drag is beginDragging, dragTo
-// (any number) and endDragging; paging snaps to whole pages when the finger lifts. It clips what
-// it holds to its bounds, as the phone's does, unless a screen turns that off.
+// (any number) and endDragging; paging snaps to whole pages when the finger lifts.
 class ScrollView : public View {
  public:
   enum class Property { ContentOffset, ContentSize, ContentInset };
@@ -21,8 +20,7 @@ class ScrollView : public View {
   using ObserverId = std::uint64_t;
   static constexpr double kScrollAnimationDuration = 0.3;
 
-  ScrollView() { setClipsToBounds(true); }
-  explicit ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
+  using View::View;
 
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size s);
