@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -438,8 +439,17 @@ std::size_t shownMessages(const MZChatViewController& chat) {
 struct Times {
   double screen = 0, reference = 0, bubble = 0, setup = 0, asked = 0, close = 0, screenCpu = 0, referenceCpu = 0;
   double handoffs = 0;
-  void report(benchmark::State& state) const {
+  // Each iteration's own ratio, where a repetition's swing shows whether a few slow iterations (a
+  // wait for a CPU) or every one of them moved its figure.
+  std::vector<double> iterationRatios;
+  void report(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
+    if (!iterationRatios.empty()) {
+      std::sort(iterationRatios.begin(), iterationRatios.end());
+      state.counters["ratio_iter_min"] = iterationRatios.front();
+      state.counters["ratio_iter_median"] = iterationRatios[iterationRatios.size() / 2];
+      state.counters["ratio_iter_max"] = iterationRatios.back();
+    }
     state.counters["cpu_ratio"] = referenceCpu > 0 ? screenCpu / referenceCpu : 0;
     state.counters["screen_ms"] = screen / n * 1e3;
     state.counters["reference_ms"] = reference / n * 1e3;
@@ -566,6 +576,7 @@ void ScrollBackOnePage(benchmark::State& state) {
     }
     times.screen += screen;
     times.reference += reference;
+    if (reference > 0) times.iterationRatios.push_back(screen / reference);
     times.screenCpu += screenCpu;
     times.referenceCpu += referenceCpu;
     state.SetIterationTime(screen);
