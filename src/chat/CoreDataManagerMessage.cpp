@@ -177,9 +177,7 @@ void CoreDataManagerMessage::readHistoryMessagesConcurrencyWithMessageId(std::in
                                                                          ReadBlock completedBlock) {
   auto context = newContext();
   const auto team = currentTeamId();
-  // As the newest page: an older page is ten rows read by the index, cheaper here than a wake of the
-  // queue's worker and then one of the caller; the answer still comes in a later turn.
-  context->performAndWait([context, team, messageId, limit, uid, completedBlock] {
+  context->perform([context, team, messageId, limit, uid, completedBlock] {
     std::optional<std::size_t> fetchLimit;
     if (limit > 0) fetchLimit = static_cast<std::size_t>(limit);
     auto read = [&]() -> platform::Result<Page> {
