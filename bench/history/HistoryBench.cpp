@@ -464,8 +464,10 @@ struct Times {
       state.counters["open_ratio"] = reference > 0 ? (screen - close) / reference : 0;
       // Until the back end was asked, in the turn after the page was drawn.
       state.counters["asked_ms"] = asked / n * 1e3;
-      state.counters["handoffs"] = handoffs / n;
     }
+    // The times the main loop waited for another thread's answer: each sleep, and each answer its
+    // watch caught awake.
+    state.counters["handoffs"] = handoffs / n;
     machine::note(state);
   }
 };
@@ -552,6 +554,7 @@ void ScrollBackOnePage(benchmark::State& state) {
     const auto before = shownMessages(*chat);
     forgetDateTexts();
     settleAllocator();
+    const auto idleBefore = platform::RunLoop::main().idleCounts();
     const double c0 = processCpu();
     const auto t0 = Clock::now();
     chat->loadMoreData();
@@ -560,6 +563,8 @@ void ScrollBackOnePage(benchmark::State& state) {
     settleAllocator();
     const double screen = since(t0);
     const double screenCpu = processCpu() - c0;
+    const auto idleAfter = platform::RunLoop::main().idleCounts();
+    times.handoffs += static_cast<double>((idleAfter.sleeps - idleBefore.sleeps) + (idleAfter.caught - idleBefore.caught));
     const platform::Size size = chat->chatTable.lock()->bounds().size;
     settleAllocator();
     const double c1 = processCpu();
