@@ -610,6 +610,8 @@ void PushRoad(benchmark::State& state) {
       const auto t1 = Clock::now();
       const double cpu1 = processCpuSeconds();
       roadCpuSeconds += cpu1 - cpu0;
+      // The floor's clock starts after the road's CPU is read: that read is neither side's work.
+      const auto f0 = Clock::now();
       written += raw.storeMessage(uid, pushed);
       const auto t2 = Clock::now();
       floorCpuSeconds += processCpuSeconds() - cpu1;
@@ -620,7 +622,7 @@ void PushRoad(benchmark::State& state) {
       }
       const double road = std::chrono::duration<double>(t1 - t0).count();
       roundSeconds += road;
-      floorSeconds += std::chrono::duration<double>(t2 - t1).count();
+      floorSeconds += std::chrono::duration<double>(t2 - f0).count();
     }
     if (failed) break;
     roadSeconds += roundSeconds;
