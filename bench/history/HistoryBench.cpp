@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -438,8 +439,17 @@ std::size_t shownMessages(const MZChatViewController& chat) {
 struct Times {
   double screen = 0, reference = 0, bubble = 0, setup = 0, asked = 0, close = 0, screenCpu = 0, referenceCpu = 0;
   double handoffs = 0;
-  void report(benchmark::State& state) const {
+  // Each iteration's own ratio, where a repetition's swing shows whether a few slow iterations (a
+  // wait for a CPU) or every one of them moved its figure.
+  std::vector<double> iterationRatios;
+  void report(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
+    if (!iterationRatios.empty()) {
+      std::sort(iterationRatios.begin(), iterationRatios.end());
+      state.counters["ratio_iter_min"] = iterationRatios.front();
+      state.counters["ratio_iter_median"] = iterationRatios[iterationRatios.size() / 2];
+      state.counters["ratio_iter_max"] = iterationRatios.back();
+    }
     state.counters["cpu_ratio"] = referenceCpu > 0 ? screenCpu / referenceCpu : 0;
     state.counters["screen_ms"] = screen / n * 1e3;
     state.counters["reference_ms"] = reference / n * 1e3;
@@ -454,8 +464,10 @@ struct Times {
       state.counters["open_ratio"] = reference > 0 ? (screen - close) / reference : 0;
       // Until the back end was asked, in the turn after the page was drawn.
       state.counters["asked_ms"] = asked / n * 1e3;
-      state.counters["handoffs"] = handoffs / n;
     }
+    // The times the main loop waited for another thread's answer: each sleep, and each answer its
+    // watch caught awake.
+    state.counters["handoffs"] = handoffs / n;
     machine::note(state);
   }
 };
@@ -542,6 +554,7 @@ void ScrollBackOnePage(benchmark::State& state) {
     const auto before = shownMessages(*chat);
     forgetDateTexts();
     settleAllocator();
+    const auto idleBefore = platform::RunLoop::main().idleCounts();
     const double c0 = processCpu();
     const auto t0 = Clock::now();
     chat->loadMoreData();
@@ -550,6 +563,8 @@ void ScrollBackOnePage(benchmark::State& state) {
     settleAllocator();
     const double screen = since(t0);
     const double screenCpu = processCpu() - c0;
+    const auto idleAfter = platform::RunLoop::main().idleCounts();
+    times.handoffs += static_cast<double>((idleAfter.sleeps - idleBefore.sleeps) + (idleAfter.caught - idleBefore.caught));
     const platform::Size size = chat->chatTable.lock()->bounds().size;
     settleAllocator();
     const double c1 = processCpu();
@@ -566,6 +581,7 @@ void ScrollBackOnePage(benchmark::State& state) {
     }
     times.screen += screen;
     times.reference += reference;
+    if (reference > 0) times.iterationRatios.push_back(screen / reference);
     times.screenCpu += screenCpu;
     times.referenceCpu += referenceCpu;
     state.SetIterationTime(screen);

@@ -575,7 +575,7 @@ void PushRoad(benchmark::State& state) {
   });
   RawInbox raw(filled.reference);
   using Clock = std::chrono::steady_clock;
-  double roadSeconds = 0, floorSeconds = 0, roadCpuSeconds = 0;
+  double roadSeconds = 0, floorSeconds = 0, roadCpuSeconds = 0, floorCpuSeconds = 0;
   // The store queue's idling over the timed pushes: how often it watched for the next batch, caught
   // it awake, or slept (each sleep a wake to pay).
   const platform::IdleCounts idleBefore = dispatcher->queue().idleCounts();
@@ -608,9 +608,13 @@ void PushRoad(benchmark::State& state) {
       client->handleLine(line);
       const bool done = platform::RunLoop::main().runUntil([&] { return shown; }, std::chrono::seconds(10));
       const auto t1 = Clock::now();
-      roadCpuSeconds += processCpuSeconds() - cpu0;
+      const double cpu1 = processCpuSeconds();
+      roadCpuSeconds += cpu1 - cpu0;
+      // The floor's clock starts after the road's CPU is read: that read is neither side's work.
+      const auto f0 = Clock::now();
       written += raw.storeMessage(uid, pushed);
       const auto t2 = Clock::now();
+      floorCpuSeconds += processCpuSeconds() - cpu1;
       if (!done || static_cast<long>(tab->model->messagesCount()) != conversations) {
         state.SkipWithError("the pushed conversation is not on top");
         failed = true;
@@ -618,7 +622,7 @@ void PushRoad(benchmark::State& state) {
       }
       const double road = std::chrono::duration<double>(t1 - t0).count();
       roundSeconds += road;
-      floorSeconds += std::chrono::duration<double>(t2 - t1).count();
+      floorSeconds += std::chrono::duration<double>(t2 - f0).count();
     }
     if (failed) break;
     roadSeconds += roundSeconds;
@@ -635,6 +639,10 @@ void PushRoad(benchmark::State& state) {
   state.counters["floor_columns"] = static_cast<double>(written) / n;
   // The process's CPU time over the road (every thread's: the store's batch, the loop's watch).
   state.counters["road_cpu_ms"] = roadCpuSeconds / n * 1e3;
+  // The same for the floor, and the two CPU times set against each other: on a loaded machine both
+  // sides wait for a CPU, so the wall ratio swings where this one holds.
+  state.counters["floor_cpu_ms"] = floorCpuSeconds / n * 1e3;
+  state.counters["cpu_ratio"] = floorCpuSeconds > 0 ? roadCpuSeconds / floorCpuSeconds : 0;
   const platform::IdleCounts idleAfter = dispatcher->queue().idleCounts();
   state.counters["queue_caught"] = static_cast<double>(idleAfter.caught - idleBefore.caught) / n;
   state.counters["queue_sleeps"] = static_cast<double>(idleAfter.sleeps - idleBefore.sleeps) / n;

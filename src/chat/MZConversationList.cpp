@@ -203,7 +203,12 @@ MZConversationList::Move MZConversationList::place(const Row& row) {
     return partitionPoint(begin, end, [&](const Row& c) { return !c || c->created_time >= row->created_time; });
   };
   std::size_t to = 0;
-  if (!listed) {
+  // A pushed message's conversation is the newest: it goes to the head, and the rows in its way
+  // are not searched (each a look into another row's memory).
+  const bool newest = size_ > 0 && front() && row->created_time > front()->created_time;
+  if (newest) {
+    to = 0;
+  } else if (!listed) {
     to = before(0, size_);
   } else {
     const auto& at = (*this)[from];

@@ -97,7 +97,15 @@ void changeAtRandom(std::size_t runLength) {
       }
       case 7: {  // a stored change taking its place by time
         what = "place of " + uid;
-        list.place(conversation(uid, static_cast<std::int32_t>(random() % 2100)));
+        const auto listedBefore = list.contains(uid);
+        // Now and then newer than every row: the push's case, which goes to the head.
+        const bool newest = random() % 3 == 0;
+        const auto time = static_cast<std::int32_t>(newest ? ++now : random() % 2100);
+        const auto moved = list.place(conversation(uid, time));
+        // The table follows the answer: it must name where the row now is, and where it was.
+        ASSERT_EQ(list.find(uid), moved.to) << what;
+        ASSERT_EQ(moved.from.has_value(), listedBefore) << what;
+        if (newest) ASSERT_EQ(moved.to, 0u) << what;
         break;
       }
       case 8:
