@@ -16,7 +16,10 @@ namespace {
 // background stroke colour and a quarter of it, from the top, in the foreground colour.
 class HUDRing : public platform::ActivityIndicatorView {
  public:
-  explicit HUDRing(const MZProgressHUD::Appearance& look) : platform::ActivityIndicatorView(Style::Gray), look_(look) {}
+  // A drawing only: the HUD itself takes the touches it holds.
+  explicit HUDRing(const MZProgressHUD::Appearance& look) : platform::ActivityIndicatorView(Style::Gray), look_(look) {
+    setUserInteractionEnabled(false);
+  }
   void setLook(const MZProgressHUD::Appearance& look) { look_ = look; }
 
   void draw(platform::Canvas& canvas) const override {
