@@ -206,6 +206,9 @@ json PlatformCore::callMethod(const std::string& method, const ServerRequest& re
     chosenShop_ = *id;
     return gatewayResponse({{"is_success", true}});
   }
+  if (method == "xsm.activity.ad.start/1.0.0/get" && !splashPicture_.empty()) {
+    return gatewayResponse({{"image_url", absolute(webBase_, splashPicture_)}, {"is_show", true}});
+  }
   GatewayCall call{method, request, data_, chosenShop_, staticBase_, webBase_};
   if (auto it = gatewayMethods_.find(method); it != gatewayMethods_.end()) return it->second(call);
   const auto& fixed = data_.replies["gateway"];
@@ -355,7 +358,8 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
   }
   return jsonAnswer({{"error", "the control endpoint has POST /buyer-message, POST /desktop-client, POST /reception-state, "
                                "POST /release-notice, POST /waiting-message, POST /waiting-received, POST /invitation, "
-                               "GET /journal, POST /token-error, POST /slow-reply and POST /release-reply"}},
+                               "GET /journal, POST /token-error, POST /slow-reply, POST /release-reply, POST /bad-reply and "
+                               "POST /splash-advert"}},
                     404);
 }
 
@@ -372,6 +376,7 @@ std::optional<HttpAnswer> PlatformCore::replyControl(const ServerRequest& reques
   if (request.path == "/slow-reply") return slowReply(request);
   if (request.path == "/release-reply") return releaseReply(request);
   if (request.path == "/bad-reply") return badReply(request);
+  if (request.path == "/splash-advert") return splashAdvert(request);
   return std::nullopt;
 }
 
@@ -414,6 +419,18 @@ HttpAnswer PlatformCore::badReply(const ServerRequest& request) {
   auto& queued = badNext_[method];
   queued.push_back(asked["reply"].get<std::string>());
   return jsonAnswer({{"method", method}, {"queued", queued.size()}});
+}
+
+HttpAnswer PlatformCore::splashAdvert(const ServerRequest& request) {
+  // The launch advertisement the client asks for at each start: this picture from now on, so the
+  // next start shows it; an empty text goes back to none.
+  auto asked = readJson(request.body);
+  if (!asked.is_object() || !asked.contains("picture") || !asked.at("picture").is_string()) {
+    return jsonAnswer({{"error", "the body must be JSON {\"picture\": a path on the web host, an address, or \"\" for none}"}}, 400);
+  }
+  std::lock_guard lock(mutex_);
+  splashPicture_ = asked.at("picture").get<std::string>();
+  return jsonAnswer({{"picture", splashPicture_.empty() ? std::string() : absolute(webBase_, splashPicture_)}});
 }
 
 HttpAnswer PlatformCore::releaseReply(const ServerRequest& request) {

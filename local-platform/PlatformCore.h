@@ -96,6 +96,7 @@ class PlatformCore {
   HttpAnswer slowReply(const ServerRequest& request);
   HttpAnswer releaseReply(const ServerRequest& request);
   HttpAnswer badReply(const ServerRequest& request);
+  HttpAnswer splashAdvert(const ServerRequest& request);
   std::optional<HttpAnswer> chatEventControl(const ServerRequest& request, std::vector<std::string>& pushLines);
   HttpAnswer buyerMessage(const ServerRequest& request, std::vector<std::string>& pushLines);
   HttpAnswer desktopClient(const ServerRequest& request, std::vector<std::string>& pushLines);
@@ -122,6 +123,9 @@ class PlatformCore {
   std::multimap<std::string, std::shared_ptr<ReplyHold>> held_;
   // Gateway methods and chat back-end paths whose next answers are these bodies, in turn, as given.
   std::map<std::string, std::deque<std::string>> badNext_;
+  // The launch advertisement offered from now on (a path on the web host or an address); none
+  // leaves the sample's answer, which shows nothing.
+  std::string splashPicture_;
   std::optional<std::size_t> signedInConnection_;  // the chat socket connection that signed in
 };
 

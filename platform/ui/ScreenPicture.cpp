@@ -27,6 +27,7 @@ struct Box {
   std::vector<std::string> buttons;
   bool sheet;
   long cancel = -1;  // a sheet's cancel button, which lies apart
+  long destructive = -1;  // a sheet's destructive button, whose words are red
   std::vector<std::shared_ptr<TextField>> fields;  // an alert view's text fields, under its words
 };
 
@@ -64,6 +65,10 @@ LaidBox layBox(const Rect& screen, const Box& box) {
     contentBottom = std::max(contentBottom, contentTop + s->frame().maxY());
   }
   const auto laid = layAlertButtons(w, contentBottom + 12, box.buttons, box.sheet, box.sheet ? box.cancel : -1);
+  // As the alert controller draws its destructive action.
+  if (box.destructive >= 0 && box.destructive < static_cast<long>(laid.buttons.size())) {
+    laid.buttons[static_cast<std::size_t>(box.destructive)]->setTitleColor(Color::systemRed());
+  }
   for (const auto& p : laid.parts) panel->addSubview(p);
   for (const auto& b : laid.buttons) b->layoutIfNeeded();
   const auto place = placeAlertBox(screen, w, laid.bottom, box.sheet, laid.cancelBox != nullptr);
@@ -86,7 +91,7 @@ std::vector<Box> shownBoxes() {
     for (long i = 0; auto f = a->textFieldAtIndex(i); ++i) boxes.back().fields.push_back(f);
   }
   for (const auto& s : ActionSheet::visibleActionSheets()) {
-    boxes.push_back({s->title(), "", s.get(), s->buttonTitles(), true, s->cancelButtonIndex()});
+    boxes.push_back({s->title(), "", s.get(), s->buttonTitles(), true, s->cancelButtonIndex(), s->destructiveButtonIndex()});
   }
   return boxes;
 }

@@ -23,6 +23,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
@@ -190,8 +191,27 @@ Result<void> MZCommandInterpreter::longPress(const display::ScreenElement& e) {
   return platform::success();
 }
 
+std::string MZCommandInterpreter::look() {
+  auto text = display::ScreenText::capture().text();
+  if (!text.empty()) return text;
+  // No words, but a picture drawn over the whole window (the launch advertisement over the guide)
+  // is something shown; the blank launch cover draws none, and a picture laid under it (the guide's
+  // page prepared beneath) is not seen.
+  if (auto window = display::keyWindow()) {
+    const auto whole = window->bounds();
+    for (const auto& picture : platform::findViews<platform::ImageView>(window)) {
+      if (!picture->shownImage() || !picture->isVisibleInTree()) continue;
+      const auto at = picture->convertRectToWindow(picture->bounds());
+      if (at.minX() <= whole.minX() && at.minY() <= whole.minY() && at.maxX() >= whole.maxX() && at.maxY() >= whole.maxY()) {
+        return "(picture)";
+      }
+    }
+  }
+  return text;
+}
+
 void MZCommandInterpreter::showScreen() {
-  MZIdleLoop::settle([] { return display::ScreenText::capture().text(); });
+  MZIdleLoop::settle(look);
   // Runs that ask for checks (MZ_CHECK=1, the end-to-end runner) also compare what is printed with
   // what a person can read.
   static const bool compared = std::getenv("MZ_CHECK") && std::string(std::getenv("MZ_CHECK")) == "1";
@@ -461,6 +481,13 @@ MZCommandInterpreter::Table MZCommandInterpreter::platformCommands() {
              const std::string reply = afterFirstWord(afterFirstWord(line));
              if (words.size() < 3 || reply.empty()) return self.failure("usage: bad-reply <method> <reply>");
              return done(self.postToPlatform("/bad-reply", nlohmann::json{{"method", words[1]}, {"reply", reply}}.dump(), "bad reply"));
+           }},
+          {"advert <picture>",
+           "the local platform offers the picture (a path on its web host, \"\" for none) as the launch advertisement from the next start",
+           {"advert"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             if (words.size() != 2) return self.failure("usage: advert <picture>");
+             return done(self.postToPlatform("/splash-advert", nlohmann::json{{"picture", words[1]}}.dump(), "launch advertisement"));
            }},
           {"answer <gateway-method>", "the local platform answers the call of the method it holds (`slow <method> held`)", {"answer"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {

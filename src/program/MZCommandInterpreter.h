@@ -30,6 +30,9 @@ class MZCommandInterpreter {
   // Every screen shown is also written there as "screen-0001.png", "screen-0002.png"...
   void setPngFolder(std::filesystem::path folder) { pngFolder_ = std::move(folder); }
 
+  // What the screen shows, for the rest before each command to wait on: its words, else
+  // "(picture)" while a picture is drawn with no words, else nothing.
+  static std::string look();
   // Lets the loop come to rest, then prints the front screen when it changed since last shown.
   void showScreen();
   // Shows the screen as it stands now, then runs one command line. An error says what went wrong.

@@ -1,9 +1,48 @@
 #include "ui/MZProgressHUD.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+
+namespace {
+
+// The spinner as the HUD's appearance draws it: a ring of the circle size, its track in the
+// background stroke colour and a quarter of it, from the top, in the foreground colour.
+class HUDRing : public platform::ActivityIndicatorView {
+ public:
+  // A drawing only: the HUD itself takes the touches it holds.
+  explicit HUDRing(const MZProgressHUD::Appearance& look) : platform::ActivityIndicatorView(Style::Gray), look_(look) {
+    setUserInteractionEnabled(false);
+  }
+  void setLook(const MZProgressHUD::Appearance& look) { look_ = look; }
+
+  void draw(platform::Canvas& canvas) const override {
+    const platform::Rect b = bounds();
+    const platform::Point centre{b.midX(), b.midY()};
+    const double radius = std::min(b.width(), b.height()) * 0.5 - look_.lineWidth * 0.5;
+    if (radius <= 0) return;
+    canvas.fillCircle(centre, radius, look_.circleFill);
+    canvas.strokeCircle(centre, radius, look_.lineWidth, look_.ringBackground);
+    constexpr int kSteps = 24;
+    std::vector<platform::Point> arc;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double angle = -std::numbers::pi / 2 + std::numbers::pi / 2 * i / kSteps;
+      arc.push_back({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});
+    }
+    canvas.strokePolyline(arc, look_.lineWidth, look_.ringForeground);
+  }
+
+ private:
+  MZProgressHUD::Appearance look_;
+};
+
+}  // namespace
 
 std::shared_ptr<MZProgressHUD> MZProgressHUD::shared() {
   static std::shared_ptr<MZProgressHUD>* hud = [] {
@@ -21,7 +60,7 @@ std::uint64_t MZProgressHUD::show(const std::shared_ptr<platform::View>& contain
   mode_ = mode;
   status_ = std::move(status);
   if (!label_) {
-    spinner_ = std::make_shared<platform::ActivityIndicatorView>(platform::ActivityIndicatorView::Style::Gray);
+    spinner_ = std::make_shared<HUDRing>(appearance_);
     label_ = std::make_shared<platform::Label>();
     label_->setTextAlignment(platform::TextAlignment::Center);
     addSubview(spinner_);
@@ -36,7 +75,8 @@ std::uint64_t MZProgressHUD::show(const std::shared_ptr<platform::View>& contain
     const platform::Rect b = host->bounds();
     setFrame(platform::Rect(b.x(), b.y(), b.width(), b.height()));
     const double side = appearance_.circleSize;
-    spinner_->setFrame(platform::Rect((b.width() - 20) * 0.5, (b.height() - 20) * 0.5, 20, 20));
+    std::static_pointer_cast<HUDRing>(spinner_)->setLook(appearance_);
+    spinner_->setFrame(platform::Rect((b.width() - side) * 0.5, (b.height() - side) * 0.5, side, side));
     label_->setFrame(platform::Rect(0, (b.height() + side) * 0.5 + 8, b.width(), 22));
     host->addSubview(shared_from_this());
   }

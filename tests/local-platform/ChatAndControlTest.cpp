@@ -161,6 +161,26 @@ TEST(PlatformCoreTest, ABadReplyAnswersTheNextCallsOfItsMethodAsGiven) {
   EXPECT_TRUE(json::parse(call(true, "withdrawal/amount").body)["data"]["amount"].is_number()) << "once on the chat back end too";
 }
 
+// The launch advertisement a script arms: every later start is offered the picture on the web
+// host, a path made an address the client can fetch; an empty text goes back to none.
+TEST(PlatformCoreTest, TheLaunchAdvertisementIsOfferedFromNowOnUntilTakenBack) {
+  SignedInCore platform;
+  platform.core.setWebBase("http://127.0.0.1:9");
+  auto control = [&platform](std::string body) { return platform.control("/splash-advert", std::move(body)); };
+  auto advert = [&platform] { return json::parse(platform.call("xsm.activity.ad.start/1.0.0/get").body)["response"]; };
+  for (const char* wrong : {"{}", R"({"picture": 1})", R"({"picture": null})", "[1]", "not json"}) {
+    EXPECT_EQ(control(wrong).status, 400) << wrong;
+  }
+  EXPECT_EQ(advert()["is_show"], false) << "the sample shows none";
+  ASSERT_EQ(control(R"({"picture": "/pictures/3a7bd5.png"})").status, 200);
+  for (int start = 0; start < 2; ++start) {
+    EXPECT_EQ(advert()["image_url"], "http://127.0.0.1:9/pictures/3a7bd5.png") << start;
+    EXPECT_EQ(advert()["is_show"], true) << start;
+  }
+  ASSERT_EQ(control(R"({"picture": ""})").status, 200);
+  EXPECT_EQ(advert()["is_show"], false);
+}
+
 // A held answer waits for its release (a script acts on the screen meanwhile, however slow the
 // machine); it is held once, and a release names what the platform holds.
 TEST(PlatformCoreTest, AHeldReplyWaitsUntilTheControlEndpointReleasesIt) {

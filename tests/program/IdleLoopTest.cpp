@@ -15,6 +15,10 @@
 #include "platform/net/HttpSession.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "program/MZCommandInterpreter.h"
 #include "program/MZIdleLoop.h"
 #include "program/MZProgram.h"
 #include "tests/support/ui/UIDriver.h"
@@ -171,6 +175,46 @@ TEST(IdleLoop, AStateTheViewsComeBackToIsNotReadAgain) {
     EXPECT_EQ(turn, kTurns);
     EXPECT_EQ(MZProgram::screenReadings() - before, c.readings);
   }
+}
+
+// What the rest waits on at launch: the blank cover says nothing, so the program waits; a picture
+// over the whole window (the launch advertisement) is something shown, so a script's first step
+// meets it while it lasts; a picture under the cover or smaller than the window is not that.
+TEST(IdleLoop, APictureOverTheWholeWindowIsSomethingShownWithoutWords) {
+  auto root = std::make_shared<platform::ViewController>();
+  const auto whole = platform::Screen::main().bounds();
+  auto cover = std::make_shared<platform::View>(whole);
+  cover->setBackgroundColor(platform::Color::whiteColor());
+  root->view()->addSubview(cover);
+  const auto window = mztest::ui::showInWindow(root);
+  auto picture = std::make_shared<platform::ImageView>(whole);
+  picture->setImage(platform::Image::withColor(platform::Color::redColor(), {2, 2}));
+  EXPECT_EQ(MZCommandInterpreter::look(), "") << "the blank cover alone";
+
+  struct Case {
+    const char* name;
+    platform::Rect frame;
+    bool onTop;
+    const char* seen;
+  };
+  for (const auto& c : {Case{"over the whole window", whole, true, "(picture)"},
+                        Case{"a page picture beneath the cover", platform::Rect(0, 80, whole.width(), 300), false, ""},
+                        Case{"a picture smaller than the window", platform::Rect(0, 80, whole.width(), 300), true, ""}}) {
+    SCOPED_TRACE(c.name);
+    picture->setFrame(c.frame);
+    if (c.onTop) root->view()->addSubview(picture);
+    else root->view()->insertSubview(picture, 0);
+    EXPECT_EQ(MZCommandInterpreter::look(), c.seen);
+    picture->removeFromSuperview();
+  }
+  picture->setFrame(whole);
+  picture->setAlpha(0);
+  root->view()->addSubview(picture);
+  EXPECT_EQ(MZCommandInterpreter::look(), "") << "not yet faded in";
+  auto label = std::make_shared<platform::Label>(platform::Rect(20, 100, 200, 30));
+  label->setText("注册");
+  root->view()->addSubview(label);
+  EXPECT_NE(MZCommandInterpreter::look().find("注册"), std::string::npos) << "words are what is shown";
 }
 
 }  // namespace

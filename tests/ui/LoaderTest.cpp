@@ -2,6 +2,7 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenPicture.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/TestEnvironment.h"
@@ -127,6 +128,27 @@ TEST_F(LoaderFixture, TheHudGoesBesideATableAndItsScreenDismissesIt) {
   EXPECT_EQ(hud()->status(), "上传中");
   Loader::dismiss();
   EXPECT_FALSE(hud()->isVisible());
+}
+
+// The spinning HUD draws the ring its appearance asks: 75 points across, a dark grey arc from its
+// top over a faint track, the screen behind whitened.
+TEST_F(LoaderFixture, TheSpinningHudDrawsARingOfItsCircleSize) {
+  Loader::showBaseLoadingWithSuperView(listA);
+  ASSERT_TRUE(hud()->isVisible());
+  auto picture = screen::screenPicture(*mztest::ui::keyWindow());
+  Loader::dismissWithoutAnimation();
+  const double scale = picture->scale();
+  const Point centre = listA->convertPoint(Point(160, 252), nullptr);
+  auto at = [&](double dx, double dy) {
+    return picture->pixel(static_cast<int>((centre.x + dx) * scale), static_cast<int>((centre.y + dy) * scale));
+  };
+  const double edge = 75.0 / 2 - 1;  // on the ring's line, 2 points wide
+  const auto ground = at(-edge - 8, 0);
+  EXPECT_NEAR(ground.red, 0.9, 0.02) << "white at 0.8, half over the white screen";
+  EXPECT_LT(at(0, -edge).red, 0.5) << "the dark arc at the ring's top";
+  EXPECT_LT(at(-edge, 0).red, ground.red - 0.05) << "the track at its left";
+  EXPECT_GT(at(-edge, 0).red, 0.5) << "faint, not the arc";
+  EXPECT_NEAR(at(-20, 0).red, ground.red, 0.02) << "nothing drawn inside the ring";
 }
 
 TEST_F(LoaderFixture, MarksCloseOnTheClockAndATimerNeverClosesANewerHud) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertBox.h"
@@ -366,6 +367,35 @@ TEST(AlertViewTest, IndicesDelegateAndAVetoedDismissal) {
   EXPECT_TRUE(mztest::ui::pressAlertButton("确定"));
   EXPECT_FALSE(alert->isVisible());
   EXPECT_EQ(alert->clicks, (std::vector<long>{1, 1}));
+}
+
+// The older action sheet draws its destructive button's words red, as the alert controller does
+// (删除管理员's "确定"); the other buttons keep the system's blue.
+TEST(ActionSheetTest, TheDestructiveButtonIsDrawnRed) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> destructive;
+    bool red;
+  };
+  for (const auto& c : {Case{"with a destructive button", "确定", true}, Case{"without one", std::nullopt, false}}) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<ViewController>();
+    auto window = mztest::ui::showInWindow(screen);
+    auto sheet = std::make_shared<ActionSheet>("确定要删除这个管理员吗", "取消", c.destructive, std::vector<std::string>{"拍照"});
+    sheet->showInView(screen->view());
+    auto picture = screen::screenPicture(*window);
+    int red = 0, blue = 0;
+    for (int y = 0; y < picture->pixelHeight(); ++y) {
+      for (int x = 0; x < picture->pixelWidth(); ++x) {
+        const auto p = picture->pixel(x, y);
+        red += p.red > 0.8 && p.green < 0.4 && p.blue < 0.4;
+        blue += p.blue > 0.8 && p.red < 0.3;
+      }
+    }
+    EXPECT_EQ(red > 20, c.red) << red << " red points";
+    EXPECT_GT(blue, 20) << "the other buttons stay blue";
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+  }
 }
 
 TEST(ActionSheetTest, DestructiveFirstOthersThenCancel) {
