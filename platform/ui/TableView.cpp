@@ -241,13 +241,21 @@ std::shared_ptr<TableViewCell> TableView::makeCell(IndexPath ip) {
 }
 
 namespace {
-std::shared_ptr<View> titleView(const std::string& title, double width, double height) {
+std::shared_ptr<View> titleView(const std::string& title, double width, double height, bool grouped) {
   auto v = std::make_shared<View>(Rect(0, 0, width, height));
-  v->setBackgroundColor(Color::white(0.97));
   auto l = std::make_shared<Label>(Rect(15, 0, std::max(0.0, width - 30), height));
   l->setText(title);
-  l->setFont(Font::boldSystem(14));
-  l->setTextColor(Color::white(0.43));
+  if (grouped) {
+    // A grouped list's heading or footnote stands on the list's own grey in small grey words.
+    l->setFont(Font::system(13));
+    l->setTextColor(Color::rgb255(109, 109, 114));
+    l->setNumberOfLines(0);
+  } else {
+    // A plain list's heading is a band over the rows that scroll under it.
+    v->setBackgroundColor(Color::white(0.97));
+    l->setFont(Font::boldSystem(14));
+    l->setTextColor(Color::white(0.43));
+  }
   v->addSubview(l);
   return v;
 }
@@ -280,7 +288,7 @@ void TableView::placeHeaderFooters() {
       std::shared_ptr<View> v = dg ? (header ? dg->viewForHeader(*this, s) : dg->viewForFooter(*this, s)) : nullptr;
       if (!v && ds) {
         auto t = header ? ds->titleForHeader(*this, s) : ds->titleForFooter(*this, s);
-        if (t) v = titleView(*t, r.width(), r.height());
+        if (t) v = titleView(*t, r.width(), r.height(), style_ == TableViewStyle::Grouped);
       }
       if (!v) return;
       it = slot.emplace(s, v).first;

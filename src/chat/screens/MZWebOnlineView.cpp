@@ -26,6 +26,9 @@ bool storedOn() { return MZPreferenceDataManager::sharedInstance().isOnFromUserI
 std::shared_ptr<MZWebOnlineView> MZWebOnlineView::make() {
   const auto bounds = platform::Screen::main().bounds();
   auto view = std::make_shared<MZWebOnlineView>(bounds);
+  // A white blur 100 points wide leaves nothing of the screen under it to read: the overlay shows
+  // as its white tint, and no word of the inbox shows through it.
+  view->setBackgroundColor(platform::Color::whiteColor());
   view->blurView = std::make_shared<platform::BlurView>(bounds);
   view->titleLabel = std::make_shared<platform::Label>(platform::Rect(20, 140, bounds.width() - 40, 24));
   view->titleLabel->setText(kTitle);

@@ -25,6 +25,7 @@
 #include "platform/ui/ApplicationNotifications.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenText.h"
 #include "platform/ui/Window.h"
 #include "service/MZPreferenceDataManager.h"
 #include "service/MZServiceEnvironment.h"
@@ -308,6 +309,23 @@ TEST_F(CustomersTab, TheDesktopClientNoticeFollowsThePhoneNotificationAndOpensIt
   EXPECT_TRUE(ui::findFirst<MZWebOnlineView>(platform::Application::shared().keyWindow()));
   MZSocketManager::sharedInstance()->webOnline.send(false);
   EXPECT_EQ(rowTexts().front(), "a") << "a logout push drops the notice row";
+}
+
+// The notice's overlay blurs the whole inbox away: a person reads only the overlay's own words,
+// and no word of the inbox shows through it.
+TEST_F(CustomersTab, TheDesktopClientOverlayLeavesNothingOfTheInboxToRead) {
+  stubInbox(page({conversation("a", 300)}));
+  open(true);
+  ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 0}));
+  settle();
+  ASSERT_TRUE(ui::findFirst<MZWebOnlineView>(platform::Application::shared().keyWindow()));
+  const auto shown = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared);
+  const auto printed = shown.text();
+  EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front() << "\n" << printed;
+  for (const char* words : {"桌面客服已登录", "手机接收通知", "关闭"}) EXPECT_NE(printed.find(words), std::string::npos) << words;
+  for (const char* words : {"客户a", "我的客户", "桌面客服已登录（手机通知已开启）"}) {
+    EXPECT_EQ(printed.find(words), std::string::npos) << words << " shows through the overlay:\n" << printed;
+  }
 }
 
 // A pushed message moves its conversation's row in the table: each conversation cell in view

@@ -194,6 +194,51 @@ TEST(GroupedTableTest, SectionsStandOnTheSystemsGreyUnlessTheScreenGivesAColour)
   }
 }
 
+// A section's title: in a grouped list small grey words on the list's own grey, as the phone draws
+// a form's notes; in a plain list a pale band in bold words over the rows.
+TEST(GroupedTableTest, ASectionTitleStandsOnTheGroupedGreyInSmallGreyWords) {
+  const Color grey = Color::rgb255(239, 239, 244), band = Color::white(0.97);
+  struct Case {
+    const char* name;
+    TableViewStyle style;
+    Color ground;  // beside the title's words
+    Color words;
+    double size;
+    bool bold;
+  };
+  const std::vector<Case> cases = {
+      {"grouped", TableViewStyle::Grouped, grey, Color::rgb255(109, 109, 114), 13, false},
+      {"plain", TableViewStyle::Plain, band, Color::white(0.43), 14, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = std::make_shared<Window>(Rect(0, 0, 320, 300));
+    form->setBackgroundColor(Color::whiteColor());
+    auto rows = std::make_shared<Rows>();
+    rows->counts = {1, 1};
+    rows->titles = {{1, "仅在8点至22点发送"}};
+    rows->headerHeights = {{1, 30}};
+    auto table = std::make_shared<TableView>(Rect(0, 0, 320, 300), c.style);
+    table->registerCell("Cell", CellStyle::Default);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    form->addSubview(table);
+    table->reloadData();
+    const auto title = std::dynamic_pointer_cast<Label>(mztest::ui::findByText(table, "仅在8点至22点发送"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->font().pointSize, c.size);
+    EXPECT_EQ(title->font().bold, c.bold);
+    const auto picture = form->renderImage(1);
+    const Rect heading = table->rectForHeader(1);
+    const auto pixel = picture->pixel(310, static_cast<int>(heading.midY()));
+    EXPECT_NEAR(pixel.red, c.ground.red, 0.01);
+    EXPECT_NEAR(pixel.blue, c.ground.blue, 0.01);
+    const auto drawn = mztest::ui::drawnColour(*form, "仅在8点至22点发送");
+    EXPECT_NEAR(drawn.red, c.words.red, 0.01);
+    EXPECT_NEAR(drawn.blue, c.words.blue, 0.01);
+  }
+}
+
 // A reload placed before its fill makes the cells where they will be seen and no others, for an
 // offset that grows, shrinks or stays; the scroll is still reported.
 TEST_F(TableFixture, AReloadPlacedFirstMakesOnlyTheCellsInViewThere) {
