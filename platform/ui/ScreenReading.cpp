@@ -332,12 +332,11 @@ struct Sight::Pass {
     inner.tree = seen.tree;
     inner.parent = at;
     inner.top = seen.top;
-    if (data.checked) {
-      seen.out = !everywhere && outOfView(v, r, down, seen.beyond);
-      place(seen, v, r, down);
-      handDown(v, r, down, inner);
-      layCover(v, at, seen, inner);
-    }
+    // What is out of view is out of view in every print; only the covering is the checks' own.
+    seen.out = !everywhere && outOfView(v, r, down, seen.beyond);
+    place(seen, v, r, down);
+    handDown(v, r, down, inner);
+    if (data.checked) layCover(v, at, seen, inner);
     inner.toWindow = {r.x() - v.bounds().x(), r.y() - v.bounds().y()};
     data.seen.push_back(seen);
     for (const auto& s : v.subviews()) visit(*s, inner);
@@ -619,7 +618,7 @@ const View* Sight::underModal(const View& view) const {
 
 bool Sight::showsAt(const View& view, Point p) const {
   const auto* seen = find(view);
-  if (!seen || !data_->checked) return true;
+  if (!seen) return true;
   if (!seen->clipped.contains(p)) return false;
   for (auto it = data_->covers.rbegin(); it != data_->covers.rend() && it->index >= seen->end; ++it) {
     const auto& front = data_->seen[it->index];
@@ -631,14 +630,13 @@ bool Sight::showsAt(const View& view, Point p) const {
 
 bool Sight::beyondListEnd(const View& view) const {
   const auto* seen = find(view);
-  return seen && seen->visible && data_->checked && seen->out && seen->beyond;
+  return seen && seen->visible && seen->out && seen->beyond;
 }
 
 bool Sight::shows(const View& view) const {
   const auto* seen = find(view);
   if (!seen) return view.isVisibleInTree();
   if (!seen->visible) return false;
-  if (!data_->checked) return true;
   return !seen->out && !coveredBy(view);
 }
 

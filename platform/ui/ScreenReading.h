@@ -61,8 +61,9 @@ class Sight {
   Sight() = default;
   // The window's views from its subview holding `from` on (what lies behind the screen read is
   // never looked at; null: all of them). A view inside one of the trees `aside` (an alert, a
-  // toast) covers only views of the same tree. `checked` false: only hidden and transparent views
-  // are left out, as the print did before it judged sight and reach.
+  // toast) covers only views of the same tree. `checked` false: nothing covers anything; what lies
+  // beside the window, outside a box that clips or cut away by a list is out of view all the same,
+  // so a print reads alike with its checks and without them.
   // `modal`: views of the window that take every touch meant for what lies under them (an alert
   // controller's view); `modalOutside`: a modal view drawn over the whole window from outside its
   // tree (an alert view, an action sheet), under which every view of the window lies, except those

@@ -43,13 +43,14 @@ class ListOverABar : public ViewController {
  public:
   std::shared_ptr<SixRows> rows = std::make_shared<SixRows>();
   std::shared_ptr<TableView> table;
+  std::shared_ptr<View> bar;
   std::shared_ptr<Button> submit;
   int submitted = 0;
 
   void loadView() override {
     setView(std::make_shared<View>(Screen::main().bounds()));
     view()->setBackgroundColor(Color::whiteColor());
-    auto bar = std::make_shared<View>(Rect(0, 264, 320, 60));
+    bar = std::make_shared<View>(Rect(0, 264, 320, 60));
     bar->setBackgroundColor(kBarRed);
     auto draft = std::make_shared<Button>(ButtonType::Custom, Rect(200, 8, 100, 44));
     draft->setTitle("存草稿");
@@ -247,6 +248,65 @@ TEST_F(ScrollClipTest, ARowCutAtTheListsFootIsReadAndJudgedAsAWhole) {
     EXPECT_EQ(numbered, c.read ? 2 : 1) << read.text();
     EXPECT_NE(read.text().find(c.read ? "(1 more rows out of view)" : "(2 more rows out of view)"), std::string::npos) << read.text();
     EXPECT_TRUE(read.warnings.empty()) << ::testing::PrintToString(read.warnings) << "\n" << read.text();
+    table->removeFromSuperview();
+  }
+}
+
+// Ten rows of 60 points, each a name at its top and a price at its foot.
+class PricedRows : public TableViewDataSource {
+ public:
+  long numberOfRows(TableView&, long) override { return 10; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
+    auto cell = table.dequeueReusableCell("priced", ip);
+    if (!cell->contentView()->viewWithTag(1)) {
+      for (int tag : {1, 2}) {
+        auto label = std::make_shared<Label>(Rect(15, tag == 1 ? 8 : 34, 200, 20));
+        label->setTag(tag);
+        cell->contentView()->addSubview(label);
+      }
+    }
+    const auto n = std::to_string(ip.row + 1);
+    std::static_pointer_cast<Label>(cell->contentView()->viewWithTag(1))->setText("商品" + n);
+    std::static_pointer_cast<Label>(cell->contentView()->viewWithTag(2))->setText("¥" + n + ".00");
+    return cell;
+  }
+};
+
+// A row a list's foot cuts through reads by what shows of it (its name, not its price below the
+// cut) in the print with its checks and in the one without them alike: the two must never read
+// otherwise, whether the list ends above a bar of the screen's own or at the window's foot.
+TEST_F(ScrollClipTest, ARowCutAtTheListsFootReadsAlikeWithAndWithoutChecks) {
+  screen->table->removeFromSuperview();
+  struct Case {
+    const char* name;
+    Rect frame;
+    int cut;           // the row the foot cuts, from 1
+    const char* more;  // the rows below it
+    bool bar;          // the screen's bar of buttons shows (a list laid over it would cover it)
+  };
+  const Case cases[] = {
+      {"above a bar of buttons", Rect(0, 64, 320, 150), 3, "(7 more rows out of view)", true},
+      {"at the window's foot", Rect(0, 64, 320, Screen::main().bounds().height() - 64), 9, "(1 more rows out of view)", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen->bar->setHidden(!c.bar);
+    auto rows = std::make_shared<PricedRows>();
+    auto table = std::make_shared<TableView>(c.frame);
+    table->registerCell("priced", CellStyle::Default);
+    table->setRowHeight(60);
+    table->setDataSource(rows);
+    screen->view()->addSubview(table);
+    table->layoutIfNeeded();
+    mztest::ui::advance(1);
+    const auto plain = ScreenText::capture(ScreenText::Checks::Off).text();
+    const auto checked = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_EQ(checked.text(), plain);
+    EXPECT_TRUE(checked.warnings.empty()) << ::testing::PrintToString(checked.warnings) << "\n" << checked.text();
+    const auto n = std::to_string(c.cut);
+    EXPECT_NE(plain.find("商品" + n), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("¥" + n + ".00"), std::string::npos) << plain;
+    EXPECT_NE(plain.find(c.more), std::string::npos) << plain;
     table->removeFromSuperview();
   }
 }
