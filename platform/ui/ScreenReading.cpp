@@ -232,9 +232,6 @@ bool isShade(const View& v) {
 
 // A clear view holding others with a tap of its own, which a finger meets wherever they leave it
 // empty.
-// What a finger needs of a row in view to touch it.
-constexpr double kFingertip = 22;
-
 bool wholly(const Rect& area, const Rect& r) {
   constexpr double slack = 0.5;
   return area.minX() <= r.minX() + slack && area.maxX() >= r.maxX() - slack && area.minY() <= r.minY() + slack &&
@@ -305,6 +302,8 @@ struct Sight::Down {
   std::uint32_t parent, top;
   Rect listClip;  // the lists around that clip their content, intersected
   bool listClips;
+  bool listScrollsDown;  // the innermost list that clips scrolls what it cuts away at its ends into view
+  double contentTop, contentBottom;  // how far that list scrolls, in the window's coordinates
 };
 
 // One walk down the window's tree; each question it answers of a view has a function of its own.
@@ -333,20 +332,20 @@ struct Sight::Pass {
     inner.tree = seen.tree;
     inner.parent = at;
     inner.top = seen.top;
-    if (data.checked) {
-      seen.out = !everywhere && outOfView(v, r, down);
-      place(seen, v, r, down);
-      handDown(v, r, down, inner);
-      layCover(v, at, seen, inner);
-    }
+    // What is out of view is out of view in every print; only the covering is the checks' own.
+    seen.out = !everywhere && outOfView(v, r, down, seen.beyond);
+    place(seen, v, r, down);
+    handDown(v, r, down, inner);
+    if (data.checked) layCover(v, at, seen, inner);
     inner.toWindow = {r.x() - v.bounds().x(), r.y() - v.bounds().y()};
     data.seen.push_back(seen);
     for (const auto& s : v.subviews()) visit(*s, inner);
     data.seen[at].end = static_cast<std::uint32_t>(data.seen.size());
   }
 
-  // Whether a view lies beside the window or outside the boxes around it that clip.
-  bool outOfView(const View& v, const Rect& r, const Down& down) const {
+  // Whether a view lies beside the window or outside the boxes around it that clip. `beyond`: it
+  // lies past an end of the list that clips it, where scrolling the list brings it.
+  bool outOfView(const View& v, const Rect& r, const Down& down, bool& beyond) const {
     if (down.clippedAway) return true;
     if (r.width() > 0 && (r.maxX() <= w.minX() || r.minX() >= w.maxX())) return true;
     // Content below the window is read where a list scrolls it into view.
@@ -365,7 +364,9 @@ struct Sight::Pass {
       // Words of its own are read only where their middle shows, as the check sees them drawn.
       const bool ownWords = !trimmed(v.displayedText()).empty();
       if (ownWords ? !wordsShowWithin(v, down.listClip)
-                   : shown < std::min(kFingertip, r.height() / 2) && !wordsShowWithin(v, down.listClip)) {
+                   : !fingertipShows(shown, r.height()) && !wordsShowWithin(v, down.listClip)) {
+        // What lies outside the content (a pull-down above it) comes into view only while pulled.
+        beyond = down.listScrollsDown && r.maxY() > down.contentTop && r.minY() < down.contentBottom;
         return true;
       }
     }
@@ -396,9 +397,16 @@ struct Sight::Pass {
       inner.drawn = down.scrolls ? down.drawn.intersection(r) : r;
       inner.scrolls = true;
     }
-    if (v.clipsToBounds() && kindCast<const ScrollView>(&v)) {
+    if (auto* list = kindCast<const ScrollView>(&v); list && v.clipsToBounds()) {
       inner.listClip = down.listClips ? down.listClip.intersection(r) : r;
       inner.listClips = true;
+      // A pager's pages and a strip's pictures lie beside it, turned by its own stroke; only what
+      // a list scrolling up and down cuts away at its top or foot is brought in by scrolling it.
+      const auto inset = list->contentInset();
+      inner.listScrollsDown = list->isScrollEnabled() && !list->isPagingEnabled() &&
+                              list->contentSize().height + inset.top + inset.bottom > list->bounds().height() + 1;
+      inner.contentTop = r.y() - v.bounds().y() - inset.top;
+      inner.contentBottom = r.y() - v.bounds().y() + list->contentSize().height + inset.bottom;
     }
     if (v.clipsToBounds()) {
       inner.clip = down.clips ? down.clip.intersection(r) : r;
@@ -449,7 +457,7 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
   Pass pass{*data, w, w.width() <= 0, aside, modal};
   // The window keeps its own coordinates.
   Down top{{-window.bounds().x(), -window.bounds().y()}, {}, {}, 0, 0, false, false, !window.isHidden() && window.alpha() > 0.01,
-           window.isUserInteractionEnabled(), false, false, 0, kNone, 0, {}, false};
+           window.isUserInteractionEnabled(), false, false, 0, kNone, 0, {}, false, false, 0, 0};
   const View* first = from;
   while (first && first->superview().get() != &window) first = first->superview().get();
   bool reached = first == nullptr;
@@ -504,7 +512,7 @@ bool Sight::over(const Seen& seen, const Cover& cover) const {
       if (!seen.inScroll || seen.judged.isEmpty() || !cover.area.intersects(seen.judged)) return false;
       const double above = std::max(0.0, std::min(cover.area.minY(), seen.judged.maxY()) - seen.judged.minY());
       const double below = std::max(0.0, seen.judged.maxY() - std::max(cover.area.maxY(), seen.judged.minY()));
-      return std::max(above, below) < std::min(kFingertip, seen.judged.height() / 2);
+      return !fingertipShows(std::max(above, below), seen.judged.height());
     }
     case Cover::Kind::Modal:
       // As a finger at the middle of what is touched as one (a control, a row) meets it.
@@ -533,7 +541,7 @@ bool Sight::over(const Seen& seen, const Cover& cover) const {
   // of it shows beside the panel.
   if (!seen.leaf && cover.kind == Cover::Kind::Opaque) {
     for (const auto& band : bandsAround(seen.judged, cover.area)) {
-      if (band.height() >= std::min(kFingertip, seen.judged.height() / 2) && band.width() >= std::min(kFingertip, seen.judged.width() / 2)) return false;
+      if (fingertipShows(band.height(), seen.judged.height()) && fingertipShows(band.width(), seen.judged.width())) return false;
     }
   }
   return true;
@@ -608,11 +616,27 @@ const View* Sight::underModal(const View& view) const {
   return seen->modalCoverer;
 }
 
+bool Sight::showsAt(const View& view, Point p) const {
+  const auto* seen = find(view);
+  if (!seen) return true;
+  if (!seen->clipped.contains(p)) return false;
+  for (auto it = data_->covers.rbegin(); it != data_->covers.rend() && it->index >= seen->end; ++it) {
+    const auto& front = data_->seen[it->index];
+    if (it->kind == Cover::Kind::Modal || (front.tree != 0 && front.tree != seen->tree)) continue;
+    if (it->area.contains(p)) return false;
+  }
+  return true;
+}
+
+bool Sight::beyondListEnd(const View& view) const {
+  const auto* seen = find(view);
+  return seen && seen->visible && seen->out && seen->beyond;
+}
+
 bool Sight::shows(const View& view) const {
   const auto* seen = find(view);
   if (!seen) return view.isVisibleInTree();
   if (!seen->visible) return false;
-  if (!data_->checked) return true;
   return !seen->out && !coveredBy(view);
 }
 

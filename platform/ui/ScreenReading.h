@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -21,6 +22,12 @@
 namespace platform::screen::reading {
 
 using Kind = ScreenElement::Kind;
+
+// What a finger needs of a view to touch it, and an eye to take it as there: 22 points, or half of
+// a smaller side. What a bar, a list's edge or a box that clips leaves less of in view is out of
+// view unless its words show; the reading, the touch and the witness all measure by this.
+constexpr double kFingertip = 22;
+inline bool fingertipShows(double shown, double whole) { return shown >= std::min(kFingertip, whole / 2); }
 
 // A container's bar: the navigation bar, a tab bar or a toolbar. Bars are translucent (what lies
 // under them still shows) and cover what a list scrolls under them.
@@ -54,8 +61,9 @@ class Sight {
   Sight() = default;
   // The window's views from its subview holding `from` on (what lies behind the screen read is
   // never looked at; null: all of them). A view inside one of the trees `aside` (an alert, a
-  // toast) covers only views of the same tree. `checked` false: only hidden and transparent views
-  // are left out, as the print did before it judged sight and reach.
+  // toast) covers only views of the same tree. `checked` false: nothing covers anything; what lies
+  // beside the window, outside a box that clips or cut away by a list is out of view all the same,
+  // so a print reads alike with its checks and without them.
   // `modal`: views of the window that take every touch meant for what lies under them (an alert
   // controller's view); `modalOutside`: a modal view drawn over the whole window from outside its
   // tree (an alert view, an action sheet), under which every view of the window lies, except those
@@ -69,6 +77,14 @@ class Sight {
   bool visible(const View& view) const;
   // Visible, in the window and the clips around it, and not covered.
   bool shows(const View& view) const;
+  // Visible, but cut away past the top or foot of a list that clips it, where scrolling the list
+  // up or down brings it into view (a form's foot, a table's footer). What a pager or a sideways
+  // strip cuts away beside it is not: its own stroke turns to it.
+  bool beyondListEnd(const View& view) const;
+  // Whether a point of a view (in the window's coordinates) is drawn and left uncovered: inside
+  // the boxes around it that clip, and under no bar, panel or shade laid after it (a chart's
+  // figure scrolled under the navigation bar is not).
+  bool showsAt(const View& view, Point inWindow) const;
   // What lies over a view that would otherwise show; null when nothing does. A modal view over it
   // counts, unless this sight looks beneath them.
   const View* coveredBy(const View& view) const;
@@ -95,6 +111,7 @@ class Sight {
     std::uint32_t top;      // the index of the window's view it lies in
     bool visible;
     bool out;               // beside the window or clipped away
+    bool beyond;            // clipped away past an end of a list that scrolls it into view
     bool leaf;              // shows no views of its own
     bool inScroll;          // lies in a list's content, which scrolls under the bars
     bool unit;              // touched as one (a control, a row, an item, a view showing nothing inside)

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ActionSheet.h"
@@ -133,6 +134,7 @@ class Writer {
     if (!view) return;
     if (!inSight(*view, sight_)) {
       if (underModalOnly(*view)) return dimmed(view, depth);
+      if (sight_.beyondListEnd(*view)) return noteBeyond(view);
       return noteCovered(view);
     }
     if (auto bar = kindCast<NavigationBar>(view)) return navigationBar(*bar, depth);
@@ -185,8 +187,27 @@ class Writer {
       return line(areaElement(view), depth);
     }
     if (auto label = kindCast<Label>(view); label && !wordsOfAButton(view)) line(label->text(), depth);
+    if (auto list = kindCast<ScrollView>(view)) {
+      // A form's rows cut away past its list's foot are counted, as a table's are: `more` brings them.
+      const long outer = std::exchange(beyond_, 0);
+      for (const auto& s : readingOrder(view->subviews())) walk(s, depth);
+      outOfView(list, std::exchange(beyond_, outer), depth);
+      return;
+    }
     for (const auto& s : readingOrder(view->subviews())) walk(s, depth);
   }
+
+  // What a person can scroll to but does not see now (a list's rows below its foot): counted on
+  // a line of its own after the list, which `more` scrolls.
+  void outOfView(const std::shared_ptr<ScrollView>& list, long hidden, int depth) {
+    if (hidden <= 0) return;
+    line("(" + std::to_string(hidden) + " more rows out of view)", depth);
+    if (!dim_ && !firstBeyond_) firstBeyond_ = list;
+  }
+
+  // The first list whose content a person can scroll to, where the screen has no table or grid
+  // for `more` to move.
+  std::shared_ptr<ScrollView> firstListWithMore() const { return firstBeyond_; }
 
   // A page reads as its title, its text a block a line, and its links, each numbered: a tap follows
   // the link as the page would.
@@ -293,6 +314,33 @@ class Writer {
   // Seen, but under a modal view that takes its touches.
   bool underModalOnly(const View& view) const {
     return !dim_ && sight_.underModal(view) && inSight(view, sight_.beneathModals());
+  }
+
+  // A view a list cuts away past its top or foot is counted among the list's rows out of view
+  // where it would show anything: words, or something to act on.
+  void noteBeyond(const std::shared_ptr<View>& view) {
+    if (!textsShown(view, sight_).empty() || actsInTree(view)) ++beyond_;
+    noteOutOfView(view);
+  }
+  // A command naming what a list cuts away says where it is.
+  void noteOutOfView(const std::shared_ptr<View>& view) {
+    if (dim_) return;
+    for (auto& t : textsShown(view, sight_)) {
+      out_.untouched.emplace_back(t, "\"" + t + "\" lies past the end of its list, out of view: `more` scrolls to it");
+    }
+  }
+  bool beyondShows(const std::shared_ptr<View>& view) const {
+    return view && sight_.beyondListEnd(*view) && (!textsShown(view, sight_).empty() || actsInTree(view));
+  }
+  // How many views in a tree the list holding it cuts away, as reading the tree counts them (a list
+  // inside counts its own).
+  long cutAwayIn(const std::shared_ptr<View>& view) const {
+    if (!view) return 0;
+    if (beyondShows(view)) return 1;
+    if (!inSight(*view, sight_) || kindCast<ScrollView>(view)) return 0;
+    long n = 0;
+    for (const auto& s : view->subviews()) n += cutAwayIn(s);
+    return n;
   }
 
   // What a person sees but cannot touch for what lies over it is not read; its texts are kept so a
@@ -461,6 +509,8 @@ class Writer {
 
   void tableView(const std::shared_ptr<TableView>& table, int depth) {
     if (out_.list.expired() && !dim_) out_.list = table;
+    // The table's own header, footers and views cut away past its ends count among its rows.
+    const long outer = std::exchange(beyond_, 0);
     if (auto header = table->tableHeaderView()) walk(header, depth);
     auto source = table->dataSource();
     // Only the rows in view are read; the others are counted from the table's layout. The sections
@@ -496,6 +546,12 @@ class Writer {
           asDimmed([&] { row(table, cell, *next, depth); });
           continue;
         }
+        // A row the list cuts away past its end, or down to a strip whose words are all cut away
+        // with nothing else in it to act on, is a row out of view: `more` brings it.
+        if (sight_.beyondListEnd(*cell) || (inSight(*cell, sight_) && table->swipeActions(*next).empty() && wordsAllCut(cell))) {
+          noteOutOfView(cell);
+          continue;
+        }
         if (!inSight(*cell, sight_) || (table->swipeActions(*next).empty() && wordsAllCovered(cell))) {
           noteCovered(cell);
           ++covered;
@@ -506,12 +562,18 @@ class Writer {
       }
       shownRows += shown;
       if (auto f = footerView(*table, s); f && sight_.visible(*f)) {
-        sectionView(f, "", depth);
+        if (beyondShows(f)) ++beyond_;
+        else sectionView(f, "", depth);
       } else if (source) {
         if (auto footer = source->titleForFooter(*table, s); footer && !footer->empty()) line(*footer, depth);
       }
     }
     long hidden = table->numberOfRowsInAllSections() - shownRows - covered;
+    const auto footer = table->tableFooterView();
+    // The footer and what lies beside the rows are read after the count: what of them is cut away
+    // is counted ahead.
+    long cutAway = beyond_ + cutAwayIn(footer);
+    for (const auto& s : besideRows(*table)) cutAway += cutAwayIn(s);
     // A row of no height is nowhere to be seen, so it is no row out of view either (its place is
     // looked up in the layout; the data source is not asked).
     for (long s = 0; hidden > 0 && s < table->numberOfSections(); ++s) {
@@ -525,20 +587,26 @@ class Writer {
     const auto header = table->tableHeaderView();
     const double room = table->bounds().height() - table->contentInset().top - table->contentInset().bottom;
     const bool headerOnly = shownRows == 0 && header && room <= header->frame().height() + 0.5;
-    if (hidden > 0 && !(shownRows == 0 && covered > 0) && !headerOnly) {
-      line("(" + std::to_string(hidden) + " more rows out of view)", depth);
-    }
+    if ((shownRows == 0 && covered > 0) || headerOnly) hidden = cutAway = 0;
+    outOfView(table, std::max(0L, hidden) + cutAway, depth);
     // An empty list that takes a stroke of its own (to the next state) is stroked as a whole.
     if (shownRows == 0 && !ownGesture(*table).empty()) line(element(Kind::Tappable, "(list)", table), depth);
-    if (auto footer = table->tableFooterView()) walk(footer, depth);
+    if (footer) walk(footer, depth);
     if (auto background = table->backgroundView()) walk(background, depth);
-    // What a screen laid on the table beside its rows (an empty list's notice).
-    for (const auto& s : table->subviews()) {
+    for (const auto& s : besideRows(*table)) walk(s, depth);
+    beyond_ = outer;
+  }
+
+  // What a screen laid on the table beside its rows (an empty list's notice).
+  static std::vector<std::shared_ptr<View>> besideRows(const TableView& table) {
+    std::vector<std::shared_ptr<View>> out;
+    for (const auto& s : table.subviews()) {
       if (kindCast<TableViewCell>(s) || kindCast<RefreshControl>(s)) continue;
-      if (s == table->tableHeaderView() || s == table->tableFooterView() || s == table->backgroundView()) continue;
-      if (isSectionView(*table, s)) continue;
-      walk(s, depth);
+      if (s == table.tableHeaderView() || s == table.tableFooterView() || s == table.backgroundView()) continue;
+      if (isSectionView(table, s)) continue;
+      out.push_back(s);
     }
+    return out;
   }
 
   // A row in sight whose every word lies under a bar it scrolled under, and that holds nothing else
@@ -554,6 +622,18 @@ class Writer {
       covered = covered || (by && isBar(*by));
     }
     return covered;
+  }
+
+  // The same for a row a clipping list cuts down to a strip past which all its words lie.
+  bool wordsAllCut(const std::shared_ptr<TableViewCell>& cell) const {
+    bool cut = false;
+    for (const auto& v : findViews<View>(cell)) {
+      if (v != cell && inSight(*v, sight_) && (kindCast<Control>(v) || hasOwnTap(*v))) return false;
+      if (trimmed(v->displayedText()).empty() || !sight_.visible(*v)) continue;
+      if (inSight(*v, sight_)) return false;
+      cut = cut || sight_.beyondListEnd(*v);
+    }
+    return cut;
   }
 
   // A section's footer view: the table places it over the footer's rect, beside its rows.
@@ -707,11 +787,13 @@ class Writer {
   // get numbers of their own after it.
   void collectionView(const std::shared_ptr<CollectionView>& collection, int depth) {
     if (out_.list.expired() && !dim_) out_.list = collection;
+    const long outer = std::exchange(beyond_, 0);
     for (const auto& cell : collection->visibleCells()) {
       auto ip = collection->indexPathForCell(*cell);
       if (!ip) continue;
       if (!inSight(*cell, sight_) && !underModalOnly(*cell)) {
-        noteCovered(cell);
+        if (sight_.beyondListEnd(*cell)) noteBeyond(cell);
+        else noteCovered(cell);
         continue;
       }
       if (underModalOnly(*cell)) {
@@ -725,6 +807,7 @@ class Writer {
       if (kindCast<CollectionViewCell>(s) || kindCast<RefreshControl>(s)) continue;
       walk(s, depth);
     }
+    outOfView(collection, std::exchange(beyond_, outer), depth);
   }
 
   void item(const std::shared_ptr<CollectionView>& collection, const std::shared_ptr<CollectionViewCell>& cell, IndexPath ip, int depth) {
@@ -778,8 +861,24 @@ class Writer {
 
   // A line chart nobody listens to (the overview's income line) only reads.
   void chart(const std::shared_ptr<View>& view, int depth) {
-    if (!chartTakesTouches(view)) return line(view->displayedText(), depth);
-    line(element(Kind::Chart, view->displayedText(), view), depth);
+    const auto text = chartText(view);
+    if (!chartTakesTouches(view)) return line(text, depth);
+    line(element(Kind::Chart, text, view), depth);
+  }
+
+  // A line chart's scale reads the figures a person sees: one scrolled under a bar or cut away by
+  // its list is not read.
+  std::string chartText(const std::shared_ptr<View>& view) const {
+    auto text = view->displayedText();
+    auto chart = kindCast<LineChartView>(view);
+    const auto at = text.rfind("; scale:");
+    if (!chart || at == std::string::npos) return text;
+    std::string scale;
+    for (const auto& label : chart->yLabels()) {
+      const Rect placed = view->convertRect(label.frame, nullptr);
+      if (sight_.showsAt(*view, {placed.midX(), placed.midY()})) scale += " " + label.text;
+    }
+    return text.substr(0, at) + (scale.empty() ? std::string() : "; scale:" + scale);
   }
 
   // A date wheel is one element holding its whole value; `pick` turns it to another.
@@ -802,6 +901,8 @@ class Writer {
   Sight sight_;
   bool dim_ = false;
   long dimmed_ = 0;  // elements read under a modal view, without numbers
+  long beyond_ = 0;  // views the list being read cuts away past its ends
+  std::shared_ptr<ScrollView> firstBeyond_;
 };
 
 }  // namespace
@@ -815,7 +916,12 @@ ScreenText ScreenText::capture(Checks checks) {
   }
   const auto shown = shownNow();
   const Sight sight = sightOf(*window, shown, checks != Checks::Off);
-  if (shown.screenView) Writer(out, sight).walk(shown.screenView, 0);
+  if (shown.screenView) {
+    Writer screen(out, sight);
+    screen.walk(shown.screenView, 0);
+    // Without a table or grid, `more` moves the first list that has rows out of view (a form).
+    if (out.list.expired()) out.list = screen.firstListWithMore();
+  }
   // Under an alert, the screen named is the one it covers: the shown screen inside its containers.
   auto named = topViewController();
   if (kindCast<AlertController>(named) && shown.screen) named = shownScreen(shown.screen);

@@ -33,8 +33,9 @@ struct ScreenText {
   // beyond their edges), in reading order.
   std::vector<std::weak_ptr<ScrollView>> lists;
 
-  // Checks off: the screen read without judging what is in sight and what covers what, and
-  // without the reach check (the reference the print is measured against).
+  // Checks off: the screen read without judging what covers what, and without the reach check
+  // (the reference the print is measured against); what is out of view is left out alike, so the
+  // print reads the same as with the checks wherever nothing covers anything.
   // Compared: the reach check, and also the print compared with a picture of the screen drawn for
   // it (ScreenWitness.h), for runs that ask for checks (the end-to-end runner).
   enum class Checks { On, Off, Compared };

@@ -57,6 +57,16 @@ std::shared_ptr<ScrollView> listToScroll(const View& touched, const View& window
   return nullptr;
 }
 
+// The list around the view that cuts away the point a finger would touch it at: a list that clips
+// shows nothing of its content outside its bounds. Null when every such list shows the point.
+std::shared_ptr<ScrollView> listCuttingAway(const View& touched, const View& window, Point inWindow) {
+  for (auto around = touched.superview(); around; around = around->superview()) {
+    auto list = kindCast<ScrollView>(around);
+    if (list && list->clipsToBounds() && !list->bounds().contains(window.convertPoint(inWindow, list.get()))) return list;
+  }
+  return nullptr;
+}
+
 // What of a view shows: the window and every box around it that clips cut it down.
 Rect partShown(const View& view, const Window& window) {
   Rect shown = view.convertRect(view.bounds(), nullptr).intersection(window.bounds());
@@ -70,11 +80,10 @@ Rect partShown(const View& view, const Window& window) {
 // centre away, in the middle of what shows of it, when a fingertip of it shows (22 points, or half
 // of a smaller side) as the reading counts beside a bar.
 Point fingerOn(const View& view, Point centre, const Window& window) {
-  constexpr double kFingertip = 22;
   const Rect shown = partShown(view, window);
   if (shown.contains(centre) || shown.isEmpty()) return centre;
   const Rect whole = view.convertRect(view.bounds(), nullptr);
-  if (shown.height() < std::min(kFingertip, whole.height() / 2) || shown.width() < std::min(kFingertip, whole.width() / 2)) return centre;
+  if (!reading::fingertipShows(shown.height(), whole.height()) || !reading::fingertipShows(shown.width(), whole.width())) return centre;
   return {shown.midX(), shown.midY()};
 }
 
@@ -83,6 +92,39 @@ Point fingerOn(const View& view, Point centre, const Window& window) {
 std::shared_ptr<View> topViewIn(const Window& window, std::shared_ptr<View> view) {
   while (view && view->superview().get() != &window) view = view->superview();
   return view;
+}
+
+// What a finger at a point of the element's window meets in the element's stead; null when it
+// meets the element, or the part of it left beside what lies over its middle.
+std::shared_ptr<View> touchAt(const std::shared_ptr<View>& touched, const std::shared_ptr<Window>& window, Point finger) {
+  // A finger meets the windows shown over the key window first, then the element's own.
+  const auto meet = [&window](Point p) { return hitTestScreen(inKeyWindow(*window, p)); };
+  auto by = meet(finger);
+  if (!by) return window;
+  if (within(by, *touched)) return nullptr;
+  // A finger meets the view around the element where it lies outside that view's bounds: no
+  // finger reaches it there.
+  if (touched->isDescendantOf(*by)) return by;
+  // A person touches the part left in view beside what lies over its middle (a row half under a
+  // panel or a bar): the larger band of the element above, below, left or right of it.
+  // What of it shows: a list that clips its content leaves a row scrolled past its top in view
+  // only below that top.
+  const Rect element = partShown(*touched, *window);
+  // What lies over it is the view met and the views around it up to the one that holds the element
+  // too (one state of a strip of states, then the strip): the part beside the strip is what shows.
+  // What lies in another window is placed in the element's window's coordinates, up to that
+  // window's own view (a callout, not the whole window it lies in).
+  for (auto over = by; over && !touched->isDescendantOf(*over) && !kindCast<Window>(over); over = over->superview()) {
+    Rect area = over->convertRect(over->bounds(), nullptr);
+    if (auto overWindow = over->window(); overWindow && overWindow != window) {
+      const Point a = inKeyWindow(*overWindow, area.origin), b = inKeyWindow(*window, {0, 0});
+      area = Rect(a.x - b.x, a.y - b.y, area.width(), area.height());
+    }
+    if (const auto best = partBeside(element, area)) {
+      if (auto beside = meet({best->midX(), best->midY()}); beside && within(beside, *touched)) return nullptr;
+    }
+  }
+  return by;
 }
 
 void tellWindowsOfTouch(const std::shared_ptr<View>& touched) {
@@ -150,10 +192,13 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
   auto touched = meant(e, view);
   auto at = centreInWindow(e);
   if (!touched || !at) return nullptr;
-  // A finger meets the windows shown over the key window first, then the element's own.
-  const auto meet = [&window](Point p) { return hitTestScreen(inKeyWindow(*window, p)); };
-  // Content a list holds out of view is touched once the list has moved it under the finger: the
-  // hit test runs from the list's content down, and the list itself must be in reach.
+  const Point finger = fingerOn(*touched, *at, *window);
+  // A list that clips cuts away what lies past its edges, as the reading counts it among the rows
+  // out of view: no finger meets it until the list is scrolled to it, unless a fingertip of it shows.
+  if (auto list = listCuttingAway(*touched, *window, finger)) return list;
+  // Content a list that does not clip holds out of view is touched once the list has moved it
+  // under the finger: the hit test runs from the list's content down, and the list itself must be
+  // in reach.
   if (auto list = listToScroll(*touched, *window, *at)) {
     auto hit = list->hitTestSubviews(window->convertPoint(*at, list.get()));
     if (!hit || !within(hit, *touched)) return hit ? hit : list;
@@ -162,33 +207,7 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
     whole.view = list;
     return touchTakenBy(whole);
   }
-  const Point finger = fingerOn(*touched, *at, *window);
-  auto by = meet(finger);
-  if (!by) return window;
-  if (within(by, *touched)) return nullptr;
-  // A finger meets the view around the element where it lies outside that view's bounds: no
-  // finger reaches it there.
-  if (touched->isDescendantOf(*by)) return by;
-  // A person touches the part left in view beside what lies over its middle (a row half under a
-  // panel or a bar): the larger band of the element above, below, left or right of it.
-  // What of it shows: a list that clips its content leaves a row scrolled past its top in view
-  // only below that top.
-  const Rect element = partShown(*touched, *window);
-  // What lies over it is the view met and the views around it up to the one that holds the element
-  // too (one state of a strip of states, then the strip): the part beside the strip is what shows.
-  // What lies in another window is placed in the element's window's coordinates, up to that
-  // window's own view (a callout, not the whole window it lies in).
-  for (auto over = by; over && !touched->isDescendantOf(*over) && !kindCast<Window>(over); over = over->superview()) {
-    Rect area = over->convertRect(over->bounds(), nullptr);
-    if (auto overWindow = over->window(); overWindow && overWindow != window) {
-      const Point a = inKeyWindow(*overWindow, area.origin), b = inKeyWindow(*window, {0, 0});
-      area = Rect(a.x - b.x, a.y - b.y, area.width(), area.height());
-    }
-    if (const auto best = partBeside(element, area)) {
-      if (auto beside = meet({best->midX(), best->midY()}); beside && within(beside, *touched)) return nullptr;
-    }
-  }
-  return by;
+  return touchAt(touched, window, finger);
 }
 
 std::optional<Rect> partBeside(const Rect& element, const Rect& over) {
@@ -203,9 +222,18 @@ Result<void> touchReaches(const ScreenElement& e) {
   auto by = touchTakenBy(e);
   if (!by) return success();
   const std::string name = "[" + (e.number > 0 ? std::to_string(e.number) + " " : std::string()) + e.label + "]";
-  if (auto view = e.view.lock(); view && view->isDescendantOf(*by)) {
-    const bool window = kindCast<Window>(by) != nullptr;
-    return Error(kErrorDomain, 2, name + " lies outside " + (window ? std::string("the window") : "the " + reading::className(*by) + " that holds it") +
+  const auto view = e.view.lock();
+  // A list that clips cuts away what it holds past its edges (a row's element is its table).
+  const auto at = centreInWindow(e);
+  const auto window = shownWindowOf(*by);
+  if (view && at && window && within(view, *by) && kindCast<ScrollView>(by) && by->clipsToBounds() &&
+      !by->bounds().contains(window->convertPoint(*at, by.get()))) {
+    return Error(kErrorDomain, 2, name + " lies past the edge of the " + reading::className(*by) +
+                                      " that holds it, which cuts it away: the list is scrolled to it first");
+  }
+  if (view && view->isDescendantOf(*by)) {
+    const bool beside = kindCast<Window>(by) != nullptr;
+    return Error(kErrorDomain, 2, name + " lies outside " + (beside ? std::string("the window") : "the " + reading::className(*by) + " that holds it") +
                                       ", where no finger reaches it");
   }
   // The view that takes it goes by its words, else its class; in a window shown over the key

@@ -16,6 +16,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/KindCast.h"
+#include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
@@ -38,8 +39,6 @@ constexpr double kLegible = kLegibleContrast;
 // Words an element printed greyed out draws faint on purpose (a series turned off): a person still
 // makes them out above this, not at white on white.
 constexpr double kFaint = 1.2;
-// What a finger needs of a control to touch it, as the display counts it beside a bar.
-constexpr double kFingertip = 22;
 // The largest a tick or the empty circle it takes the place of is drawn; an avatar is larger.
 constexpr double kTickSize = 32;
 
@@ -315,6 +314,23 @@ class Witness {
     return s.empty() || printed_.find(s) != std::string::npos;
   }
 
+  // A figure of a chart's scale is printed where the chart's own line reads it (a figure alike
+  // elsewhere, a day's takings, does not print it); other words wherever they are printed.
+  bool printedBy(const Drawing::Text& t) const {
+    const auto* chart = kindCast<const LineChartView>(t.owner);
+    if (!chart) return printed(t.text);
+    const auto read = std::find_if(screen_.elements.begin(), screen_.elements.end(),
+                                   [&t](const ScreenElement& e) { return e.kind == Kind::Chart && e.view.lock().get() == t.owner; });
+    const auto figures = chart->yLabels();
+    if (read == screen_.elements.end() ||
+        std::none_of(figures.begin(), figures.end(), [&t](const auto& f) { return f.text == t.text; })) {
+      return printed(t.text);
+    }
+    const auto& label = read->label;
+    const auto at = label.rfind("; scale:");
+    return at != std::string::npos && (label.substr(at + 8) + " ").find(" " + t.text + " ") != std::string::npos;
+  }
+
   bool middleInWindow(const View& v) const {
     const Rect r = v.convertRect(v.bounds(), nullptr);
     return window_.bounds().contains({r.midX(), r.midY()});
@@ -336,7 +352,7 @@ class Witness {
         }
         continue;
       }
-      if (!inSight || !printed(t.text)) continue;
+      if (!inSight || !printedBy(t)) continue;
       if (s == Seen::Illegible) {
         // Words greyed out on purpose (a series turned off) are read faint, as the print says.
         const Color under = underOf(*sample, t.order);
@@ -441,11 +457,7 @@ class Witness {
                         kindCast<const SegmentedControl>(view) || control->actionCount(kAllEvents) > 0;
       // A list's pull-down answers `refresh`.
       if (!acts || kindCast<const RefreshControl>(view) || numbered(*view) || sight_.underModal(*view) || inAlert(*view)) continue;
-      // A control a box clips to less than a fingertip of its height (the foot of a row scrolled
-      // past its list's top) is out of view, as what a bar leaves so little of is, unless its words
-      // show.
-      const Rect whole = view->convertRect(view->bounds(), nullptr);
-      if (d.area.height() < whole.height() - 0.5 && d.area.height() < std::min(kFingertip, whole.height() / 2) && !wordsDrawn(*view)) continue;
+      if (cutToASliver(*view, d)) continue;
       const auto middle = showing(*view);
       if (!middle || dimmed(*middle, d.end, view)) continue;
       // A control a view laid over it takes the touch from (a clear one too) takes no touch; one
@@ -459,6 +471,26 @@ class Witness {
       out_.push_back("unprinted: " + className(*view) + " \"" + reading::joinTexts(words, " ") + "\" takes a touch but has no number" +
                      where());
     }
+  }
+
+  // Whether a control is out of view for what a box clips it to: less than a fingertip of its
+  // height (the foot of a row scrolled past its list's top), none of its words drawn, as what a bar
+  // leaves so little of. Inside a list that clips, so is one in a view the list cuts so (a row
+  // whose top shows at the list's foot, its button's top with it): the row is out of view whole,
+  // as it is read.
+  bool cutToASliver(const View& control, const Drawing::Drawn& d) const {
+    const auto sliver = [this](const View& v, const Rect& area) {
+      const Rect whole = v.convertRect(v.bounds(), nullptr);
+      return area.height() < whole.height() - 0.5 && !reading::fingertipShows(area.height(), whole.height()) && !wordsDrawn(v);
+    };
+    if (sliver(control, d.area)) return true;
+    bool cut = false;
+    for (const View* v = control.superview().get(); v; v = v->superview().get()) {
+      if (const auto* list = kindCast<const ScrollView>(v); list && list->clipsToBounds()) return cut;
+      const auto* around = drawn(v);
+      cut = cut || (around && sliver(*v, around->area));
+    }
+    return false;
   }
 
   // Whether a view takes a touch and acts on it: an enabled control with an action (a field, a
@@ -644,7 +676,27 @@ class Witness {
     return false;
   }
 
-  // A tick drawn must be printed on the element it lies in; a tick printed must be drawn.
+  // Whether every tick a view states lies unseen: its middle cut away by a box around it that
+  // clips, or under what is drawn after it (a row a list shows only the foot of, its tick past the
+  // list's top or under the list's floating header). No one sees it there, so it is not asked to
+  // be drawn. What a clip leaves of a view is judged as a finger's touch judges it, by the boxes
+  // around it that clip.
+  bool ticksUnseen(const View& view) const {
+    bool stated = false;
+    for (const auto& v : findViews<View>(std::const_pointer_cast<View>(view.shared_from_this()))) {
+      if (!v->isVisibleInTree() || !reading::drawsChosenPicture(*v)) continue;
+      const auto* d = drawn(v.get());
+      if (!d) return false;
+      const Rect whole = v->convertRect(v->bounds(), nullptr);
+      const Point middle{whole.midX(), whole.midY()};
+      if (d->area.contains(middle) && !paintOver(middle, d->end)) return false;
+      stated = true;
+    }
+    return stated;
+  }
+
+  // A tick drawn must be printed on the element it lies in; a tick printed must be drawn, unless it
+  // lies unseen.
   void ticks() {
     for (std::uint32_t i = 0; i < drawing_.paints.size(); ++i) {
       const auto& p = drawing_.paints[i];
@@ -668,6 +720,7 @@ class Witness {
         drawnTick = drawnTick || tickIn(*v);
       }
       if (!drawnTick) {
+        if (ticksUnseen(*view)) continue;
         out_.push_back("mismarked: [" + std::to_string(e.number) + " " + e.label + "] printed ticked where no tick is drawn" + where());
         continue;
       }

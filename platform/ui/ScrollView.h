@@ -12,7 +12,8 @@ namespace platform {
 class RefreshControl;
 
 // A view whose bounds' origin is the content offset. A person's drag is beginDragging, dragTo
-// (any number) and endDragging; paging snaps to whole pages when the finger lifts.
+// (any number) and endDragging; paging snaps to whole pages when the finger lifts. It clips what
+// it holds to its bounds, as the phone's does, unless a screen turns that off.
 class ScrollView : public View {
  public:
   enum class Property { ContentOffset, ContentSize, ContentInset };
@@ -20,7 +21,8 @@ class ScrollView : public View {
   using ObserverId = std::uint64_t;
   static constexpr double kScrollAnimationDuration = 0.3;
 
-  using View::View;
+  ScrollView() { setClipsToBounds(true); }
+  explicit ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
 
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size s);

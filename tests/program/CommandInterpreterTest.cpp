@@ -20,7 +20,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/Button.h"
 #include "program/MZCommandInterpreter.h"
 #include "program/MZProgram.h"
 #include "shell/delegate/MZAppDelegate.h"
@@ -274,6 +276,58 @@ TEST_F(CommandInterpreterTest, MoreDownShowsWhatLayUnderTheBarAtTheFoot) {
     EXPECT_EQ(list->contentOffset().y, -inset.top);
     list->removeFromSuperview();
     if (bar) bar->removeFromSuperview();
+  }
+}
+
+// A list ending above a bar clips what lies past its foot: a button there (a table's footer, a
+// form's foot) is out of view, counted with the rows, and a command naming it is refused until
+// `more` brings it up.
+TEST_F(CommandInterpreterTest, AButtonPastAListsFootIsReachedThroughMore) {
+  struct Case {
+    const char* name;
+    bool table;
+  };
+  for (const auto& c : {Case{"a table's footer", true}, Case{"a form's foot", false}}) {
+    SCOPED_TRACE(c.name);
+    auto top = platform::screen::topViewController();
+    ASSERT_TRUE(top);
+    const double width = top->view()->bounds().width();
+    auto bar = std::make_shared<platform::View>(platform::Rect(0, 450, width, 60));
+    bar->setBackgroundColor(platform::Color::white(0.97));
+    top->view()->addSubview(bar);
+    auto foot = std::make_shared<platform::View>(platform::Rect(0, 0, width, 300));
+    auto note = std::make_shared<platform::Label>(platform::Rect(15, 10, 200, 20));
+    note->setText("说明文字");
+    foot->addSubview(note);
+    int submitted = 0;
+    auto submit = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 240, width - 30, 44));
+    submit->setTitle("提交");
+    submit->addAction(platform::kTouchUpInside, [&submitted](platform::Control&) { ++submitted; });
+    foot->addSubview(submit);
+    std::shared_ptr<platform::ScrollView> list;
+    if (c.table) {
+      auto table = std::make_shared<platform::TableView>(platform::Rect(0, 300, width, 150));
+      table->setTableFooterView(foot);
+      table->setClipsToBounds(true);
+      list = table;
+    } else {
+      list = std::make_shared<platform::ScrollView>(platform::Rect(0, 300, width, 150));
+      list->setClipsToBounds(true);
+      list->setContentSize({width, 300});
+      list->addSubview(foot);
+    }
+    top->view()->addSubview(list);
+    list->layoutIfNeeded();
+    interpreter.showScreen();
+    const auto shown = interpreter.screen().text();
+    EXPECT_NE(shown.find("说明文字"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(1 more rows out of view)"), std::string::npos) << shown;
+    EXPECT_NE(failureOf("tap 提交").find("\"提交\" lies past the end of its list, out of view: `more` scrolls to it"), std::string::npos);
+    EXPECT_EQ(submitted, 0);
+    run({"more", "tap 提交"});
+    EXPECT_EQ(submitted, 1);
+    list->removeFromSuperview();
+    bar->removeFromSuperview();
   }
 }
 

@@ -304,7 +304,7 @@ TEST_F(ScreenTextTest, ATableShowsEveryHeadingTheRowsInViewInOrderAndCountsTheRe
   auto screen = std::make_shared<ViewController>();
   auto rows = std::make_shared<LongSections>();
   rows->sizes = {30, 40, 0, 5000};
-  auto table = std::make_shared<TableView>(Rect(0, 64, 320, 132), TableViewStyle::Plain);
+  auto table = std::make_shared<TableView>(Rect(0, 64, 320, 136), TableViewStyle::Plain);
   table->setRowHeight(44);
   table->registerCell("Row", CellStyle::Default);
   table->setDataSource(rows);
@@ -312,7 +312,8 @@ TEST_F(ScreenTextTest, ATableShowsEveryHeadingTheRowsInViewInOrderAndCountsTheRe
   table->reloadData();
   shops->navigationController()->pushViewController(screen, false);
   mztest::ui::advance(1);
-  // The window ends on the last rows of the second section and the first of the fourth.
+  // The window ends on the last rows of the second section and the first of the fourth, whose
+  // words show above the list's foot.
   const double sectionTwoEnd = table->rectForRow({1, 39}).maxY();
   table->setContentOffset({0, sectionTwoEnd - 66});
   mztest::ui::advance(1);

@@ -399,6 +399,64 @@ TEST_F(ScreenWitnessTest, ARowPrintedTickedWithoutATickDrawnIsNamed) {
   }
 }
 
+// Goods rows 60 points high, the second ticked: its tick at the row's top right, its name at its foot.
+class TickedAtTheTop : public TableViewDataSource {
+ public:
+  static constexpr long kName = 1, kMark = 2;
+  long numberOfSections(TableView&) override { return 1; }
+  long numberOfRows(TableView&, long) override { return 4; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
+    auto cell = table.dequeueReusableCell("goods", ip);
+    // A reused row keeps its parts.
+    if (!cell->contentView()->viewWithTag(kName)) {
+      auto name = std::make_shared<Label>(Rect(15, 34, 200, 20));
+      name->setTag(kName);
+      cell->contentView()->addSubview(name);
+      auto mark = std::make_shared<ImageView>(picture("list_edit_unselect"));
+      mark->setHighlightedImage(picture("list_edit_selected"));
+      mark->setFrame(Rect(280, 2, 16, 16));
+      mark->setTag(kMark);
+      cell->contentView()->addSubview(mark);
+    }
+    std::static_pointer_cast<Label>(cell->contentView()->viewWithTag(kName))->setText("商品" + std::to_string(ip.row + 1));
+    std::static_pointer_cast<ImageView>(cell->contentView()->viewWithTag(kMark))->setHighlighted(ip.row == 1);
+    return cell;
+  }
+};
+
+// A row a list shows only the foot of, its tick in the part cut away past the list's top, is
+// read ticked, as its state says; no one sees the tick there, so none is asked to be drawn. Whole
+// in view, its tick is drawn where it is read.
+TEST_F(ScreenWitnessTest, ATickTheListCutsAwayIsNotAskedToBeDrawn) {
+  auto rows = std::make_shared<TickedAtTheTop>();
+  auto list = std::make_shared<TableView>(Rect(0, 250, 320, 120));
+  list->registerCell("goods", CellStyle::Default);
+  list->setRowHeight(60);
+  list->setDataSource(rows);
+  form->view()->addSubview(list);
+  list->reloadData();
+  // At 80 points down the second row shows its lower 40 points: its name, not its tick. At 60
+  // it shows whole, and then a panel laid over its top hides the tick as the list's floating
+  // header would.
+  auto panel = std::make_shared<View>(Rect(0, 250, 320, 28));
+  panel->setBackgroundColor(Color::whiteColor());
+  struct Case {
+    double offset;
+    bool panel;
+  };
+  for (const auto& c : {Case{80, false}, Case{60, false}, Case{60, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.offset << (c.panel ? " under a panel" : ""));
+    list->setContentOffset({0, c.offset});
+    if (c.panel) form->view()->addSubview(panel);
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_NE(screen.text().find("\u2713 商品2"), std::string::npos) << screen.text();
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+  }
+  panel->removeFromSuperview();
+  list->removeFromSuperview();
+}
+
 // A tick is what a view states and draws, not what its picture's file is called: pictures named
 // as ticks shown alike in every row, or each its own in a strip of categories (an emoji panel's,
 // whose unchosen pictures are named "_selected"), mark nothing and are not named.
@@ -467,22 +525,60 @@ TEST_F(ScreenWitnessTest, AToastFadingOutIsPrintedWhileItsWordsCanBeMadeOut) {
   }
 }
 
-// A chart's figures beside its plot (its scale) are words a person reads: the print holds every one
-// the picture draws, from the foot of the plot up.
-TEST_F(ScreenWitnessTest, AChartPrintsTheScaleItDrawsBesideItsPlot) {
-  auto chart = std::make_shared<LineChartView>(Rect(0, 250, 320, 140));
-  chart->setXLabels({"3月4日", "3月5日"});
+// A chart of one red line from 10 to 37, stroked.
+std::shared_ptr<LineChartView> tenThenThirtySeven(Rect frame) {
+  auto chart = std::make_shared<LineChartView>(frame);
   auto line = std::make_shared<LineChartSeries>();
   line->color = Color::redColor();
   line->itemCount = 2;
   line->valueAt = [](std::size_t i) { return i == 0 ? 10.0 : 37.0; };
   chart->setChartData({line});
   chart->strokeChart(false);
+  return chart;
+}
+
+// A chart's figures beside its plot (its scale) are words a person reads: the print holds every one
+// the picture draws, from the foot of the plot up.
+TEST_F(ScreenWitnessTest, AChartPrintsTheScaleItDrawsBesideItsPlot) {
+  auto chart = tenThenThirtySeven(Rect(0, 250, 320, 140));
+  chart->setXLabels({"3月4日", "3月5日"});
   form->view()->addSubview(chart);
   mztest::ui::advance(1);
   const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
   EXPECT_NE(screen.text().find("chart [3月4日 3月5日]; line 1: 10 37; scale: 0 7.4 14.8 22.2 29.6 37"), std::string::npos) << screen.text();
   EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings);
+}
+
+class ChartTouches : public LineChartDelegate {
+ public:
+  void lineChartTouchedPoint(Point, std::size_t, double) override {}
+};
+
+// A chart a list scrolls under the navigation bar reads the figures of its scale a person still
+// sees; those under the bar are not read, though the same figure shows among the line's values.
+TEST_F(ScreenWitnessTest, AChartScrolledUnderTheBarReadsOnlyTheScaleInView) {
+  auto list = std::make_shared<ScrollView>(Rect(0, 0, 320, 568));
+  list->setBackgroundColor(Color::whiteColor());
+  list->setContentSize({320, 1000});
+  auto chart = tenThenThirtySeven(Rect(0, 100, 320, 140));
+  auto touches = std::make_shared<ChartTouches>();
+  chart->setDelegate(touches);
+  list->addSubview(chart);
+  form->view()->addSubview(list);
+  struct Case {
+    double offset;
+    const char* read;
+  };
+  // At 80 points down the chart's top 44 points lie under the bar, its two highest figures with them.
+  for (const auto& c : {Case{0, "; line 1: 10 37; scale: 0 7.4 14.8 22.2 29.6 37]"}, Case{80, "; line 1: 10 37; scale: 0 7.4 14.8 22.2]"}}) {
+    SCOPED_TRACE(c.offset);
+    list->setContentOffset({0, c.offset});
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_NE(screen.text().find(c.read), std::string::npos) << screen.text();
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+  }
+  list->removeFromSuperview();
 }
 
 // A legend entry greyed out on purpose (a series turned off) is printed "(dimmed)" and drawn faint:
@@ -561,6 +657,8 @@ TEST_F(ScreenWitnessTest, WhatAClippingListLeavesLessThanAFingertipOfIsOutOfView
 // strip, not a part beside the one state its middle lies under (the state beside that one).
 TEST_F(ScreenWitnessTest, AButtonHalfUnderAStripOfStatesIsTouchedWhereItShows) {
   auto list = std::make_shared<ScrollView>(Rect(0, 250, 320, 150));
+  // The screen lets the list draw past its top, under the strip.
+  list->setClipsToBounds(false);
   list->setContentSize({320, 400});
   auto row = std::make_shared<View>(Rect(0, 0, 320, 50));
   auto buyer = std::make_shared<Button>(ButtonType::Custom, Rect(15, 8, 160, 20));

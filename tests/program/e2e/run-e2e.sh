@@ -5,9 +5,11 @@
 # the next on the same MZ_HOME (a start on the session the previous run kept); every run must exit 0.
 # The platform is always stopped. A "# road: TEXT" line names the element the script enters its
 # screens by; a failed run that never showed it says the script broke before its road (a failure
-# like any other: a skip would hide a script broken on its way in). A screen with a view in sight that takes a
-# touch but got no number (the program prints "warning: unreachable: ..."), or that draws a chosen
-# state printed without its mark ("warning: unmarked: ..."), fails the script.
+# like any other: a skip would hide a script broken on its way in). Any warning the program prints
+# with a screen fails the script, as it fails the walk: a view in sight that takes a touch but got no
+# number ("warning: unreachable: ..."), a chosen state printed without its mark ("warning: unmarked:
+# ..."), and every disagreement the check finds between the print and the picture (words drawn
+# over each other, hidden, unprinted, lost...).
 # Usage: run-e2e.sh MERCHANT_CLIENT LOCAL_PLATFORM DATA_DIR SCRIPT
 set -euo pipefail
 client=$1 platform=$2 data=$3 script=$4
@@ -56,11 +58,10 @@ while [ -f "$work/run-$run.txt" ]; do
   fi
   # Every control in sight must be reachable by a command, and what is printed is what is drawn:
   # the program names each control it could not reach, and the check each disagreement between
-  # the print and the picture.
-  failing='unreachable|unmarked|untouchable|hidden|illegible|unprinted|mismarked|colour-only'
-  if grep -qE "^warning: ($failing):" "$work/screens-$run"; then
+  # the print and the picture. One rule with the walk: any warning fails.
+  if grep -q '^warning: ' "$work/screens-$run"; then
     echo "e2e: run $run printed what a person could not reach or does not see as printed:" >&2
-    grep -E "^warning: ($failing):" "$work/screens-$run" | sort -u >&2
+    grep '^warning: ' "$work/screens-$run" | sort -u >&2
     exit 1
   fi
   run=$((run + 1))

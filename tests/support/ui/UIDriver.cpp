@@ -12,6 +12,7 @@
 #include "platform/ui/ScreenPicture.h"
 #include "platform/ui/ScreenReading.h"
 #include "platform/ui/ScreenTouch.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/support/TestEnvironment.h"
 
 // Every action a finger makes asks the key window's hit test at the middle of what it touches, as
@@ -133,11 +134,40 @@ void showAlone(platform::View& view) {
 
 void refuse(const std::string& action, const std::string& why) { ADD_FAILURE() << action << ": " << why; }
 
+// A person scrolls what a list cuts away at its edge into view before touching it, each list
+// around it from the inside out, as far as the list scrolls and no further: what lies beyond its
+// content stays out of reach (a pager's page holding it is turned to). A view whose middle a list
+// shows is touched where it lies.
+void scrollIntoView(platform::View& view) {
+  for (auto around = view.superview(); around; around = around->superview()) {
+    auto list = std::dynamic_pointer_cast<platform::ScrollView>(around);
+    if (!list || !list->clipsToBounds() || !list->isScrollEnabled()) continue;
+    const platform::Rect r = view.convertRect(view.bounds(), list.get());
+    const platform::Rect b = list->bounds();
+    if (b.contains({r.midX(), r.midY()})) continue;
+    // Shown below a bar's inset, not under it.
+    const auto inset = list->contentInset();
+    const auto along = [](double at, double from, double to, double room, double before, double after, double extent) {
+      if (to > at + room - after) at = to - room + after;
+      if (from < at + before) at = from - before;
+      return std::clamp(at, -before, std::max(-before, extent + after - room));
+    };
+    platform::Point to{along(b.x(), r.minX(), r.maxX(), b.width(), inset.left, inset.right, list->contentSize().width),
+                       along(b.y(), r.minY(), r.maxY(), b.height(), inset.top, inset.bottom, list->contentSize().height)};
+    // A pager turns whole pages: to the one holding the view's middle.
+    if (list->isPagingEnabled() && b.width() > 0 && b.height() > 0) {
+      to = {std::floor(r.midX() / b.width()) * b.width(), std::floor(r.midY() / b.height()) * b.height()};
+    }
+    if (to != b.origin) list->setContentOffset(to);
+  }
+}
+
 // A finger on the view's middle must meet it (or a view inside it) in the window's hit test, as
 // the program's commands must; a test that taps what no finger reaches fails, naming what took the
 // touch. A touch that lands closes the edit menu when it lands outside it.
 bool reaches(platform::View& view, const std::string& action) {
   showAlone(view);
+  scrollIntoView(view);
   auto reached = screen::touchDown(view.shared_from_this(), named(view));
   if (!reached) refuse(action, reached.error().message);
   return reached.ok();
