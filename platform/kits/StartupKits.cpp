@@ -29,9 +29,6 @@ void StartupKits::startCrashReporting(const std::string& kit) { record({"startCr
 void StartupKits::setSharedURLCache(std::int64_t memoryBytes, std::int64_t diskBytes) {
   record({"setSharedURLCache", {std::to_string(memoryBytes), std::to_string(diskBytes)}});
 }
-void StartupKits::setAppearance(const std::string& element, const std::string& setting, const std::string& value) {
-  record({"setAppearance", {element, setting, value}});
-}
 
 std::vector<StartupKits::Call> StartupKits::calls() const {
   std::lock_guard lock(mutex_);

@@ -9,13 +9,13 @@
 namespace platform {
 
 // What the application sets up at launch that has no working counterpart on this platform: the
-// performance-monitoring and crash-reporting agents, the process's shared URL cache and the look
-// every screen inherits (the appearance table). The default implementation only records the calls,
-// in order, so the start-up can be checked and a real service installed later.
+// performance-monitoring and crash-reporting agents and the process's shared URL cache. The
+// default implementation only records the calls, in order, so the start-up can be checked and a
+// real service installed later.
 class StartupKits {
  public:
   struct Call {
-    // "startPerformanceMonitoring", "startCrashReporting", "setSharedURLCache", "setAppearance"
+    // "startPerformanceMonitoring", "startCrashReporting", "setSharedURLCache"
     std::string name;
     std::vector<std::string> arguments;
     friend bool operator==(const Call&, const Call&) = default;
@@ -26,8 +26,6 @@ class StartupKits {
   // The crash-reporting framework started with the named kit.
   virtual void startCrashReporting(const std::string& kit);
   virtual void setSharedURLCache(std::int64_t memoryBytes, std::int64_t diskBytes);
-  // One row of the appearance table: the kind of element, what is set, the value as text.
-  virtual void setAppearance(const std::string& element, const std::string& setting, const std::string& value);
 
   std::vector<Call> calls() const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Appearance.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -42,6 +43,7 @@ std::shared_ptr<View> makeBarItemView(const std::shared_ptr<BarButtonItem>& item
   std::shared_ptr<Button> b = add ? std::make_shared<SystemAddButton>() : std::make_shared<Button>(ButtonType::System);
   if (add && item->accessibilityLabel().empty()) accessibility::setLabel(*b, Application::shared().prefersChinese() ? "添加" : "Add");
   b->setTitle(item->title());
+  if (const auto& font = Appearance::current().barButtonTitleFont) b->titleLabel()->setFont(*font);
   if (item->image()) b->setImage(item->image());
   b->setImageEdgeInsets(item->imageInsets());
   b->setEnabled(item->isEnabled());

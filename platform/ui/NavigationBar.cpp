@@ -7,6 +7,7 @@
 
 #include "platform/graphics/FontMetrics.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Appearance.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {
@@ -95,6 +96,19 @@ void fitBackTitle(BackButton& back, const std::vector<std::shared_ptr<View>>& le
 
 }  // namespace
 
+NavigationBar::NavigationBar() { takeAppearance(); }
+
+NavigationBar::NavigationBar(Rect frame) : View(frame) { takeAppearance(); }
+
+void NavigationBar::takeAppearance() {
+  const auto& look = Appearance::current().navigationBar;
+  if (look.background) background_ = Image::withColor(*look.background);
+  if (look.hairline) shadow_ = Image::withColor(*look.hairline);
+  if (look.tint) setTintColor(look.tint);
+  titleFont_ = look.titleFont;
+  titleColor_ = look.titleColor;
+}
+
 void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::function<void()> onBack) {
   // The parts shown until now stay alive until the next change: a bar button whose own action
   // changes the items is still running when it leaves the bar.
@@ -112,6 +126,8 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
     if (below->backBarButtonItem()) title = below->backBarButtonItem()->title();
     else if (below->title()) title = *below->title();
     auto back = std::make_shared<BackButton>();
+    // The back button is a bar item too, and its words take the look of the bars' items.
+    if (const auto& font = Appearance::current().barButtonTitleFont) back->titleLabel()->setFont(*font);
     back->fullTitle = title;
     backButton_ = back;
     backButton_->setTitle(title);
@@ -194,6 +210,10 @@ Rect NavigationBar::backgroundRect() const {
 void NavigationBar::draw(Canvas& canvas) const {
   if (background_) canvas.drawImage(*background_, backgroundRect());
   else canvas.fillRect(backgroundRect(), barTint_.value_or(Color::white(0.97)));
+  // The hairline lies just under the bar, as high as its picture, over what the screen shows there.
+  if (shadow_) {
+    canvas.drawImage(*shadow_, Rect(0, bounds().height(), bounds().width(), shadow_->pixelHeight() / shadow_->scale()));
+  }
 }
 
 }  // namespace platform

@@ -23,7 +23,9 @@ class NavigationBar : public View {
   // The room the back button's chevron takes before its title.
   static constexpr double kBackChevronRoom = 18;
 
-  using View::View;
+  // A bar takes the application's look when it is made.
+  NavigationBar();
+  explicit NavigationBar(Rect frame);
 
   std::optional<Color> barTintColor() const { return barTint_; }
   void setBarTintColor(std::optional<Color> c) { barTint_ = c; }
@@ -55,6 +57,8 @@ class NavigationBar : public View {
   Rect backgroundRect() const;
 
  private:
+  void takeAppearance();
+
   std::optional<Color> barTint_;
   bool translucent_ = true;
   int barStyle_ = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/ui/Appearance.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextRun.h"
@@ -21,7 +22,9 @@ class TextField : public Control {
  public:
   static constexpr const char* kTextDidChangeNotification = "platform.textField.textDidChange";
 
-  using Control::Control;
+  // A field takes the application's cursor colour when it is made.
+  TextField() { takeAppearance(); }
+  explicit TextField(Rect frame) : Control(frame) { takeAppearance(); }
 
   const std::string& text() const { return text_; }
   void setText(std::string t) {
@@ -115,6 +118,10 @@ class TextField : public Control {
   void laySideViews();
 
  private:
+  void takeAppearance() {
+    if (const auto& tint = Appearance::current().textInputTint) setTintColor(tint);
+  }
+
   bool change(TextRange range, const std::string& replacement);
   bool shows(const std::shared_ptr<View>& side, ViewMode mode) const;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/ui/Appearance.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextViewDelegate.h"
@@ -16,9 +17,8 @@ class TextView : public ScrollView {
  public:
   static constexpr const char* kTextDidChangeNotification = "platform.textView.textDidChange";
 
-  // White, as the phone's text view starts: a box on a grey form shows where to write.
-  TextView() { setBackgroundColor(Color::whiteColor()); }
-  explicit TextView(Rect frame) : ScrollView(frame) { setBackgroundColor(Color::whiteColor()); }
+  TextView() { setUp(); }
+  explicit TextView(Rect frame) : ScrollView(frame) { setUp(); }
 
   const std::string& text() const { return text_; }
   void setText(std::string t) { text_ = std::move(t); }
@@ -60,6 +60,13 @@ class TextView : public ScrollView {
   std::string displayedText() const override { return text_; }
 
  private:
+  // White, as the phone's text view starts: a box on a grey form shows where to write; the
+  // cursor takes the application's colour.
+  void setUp() {
+    setBackgroundColor(Color::whiteColor());
+    if (const auto& tint = Appearance::current().textInputTint) setTintColor(tint);
+  }
+
   bool change(TextRange range, const std::string& replacement);
 
   std::string text_;

@@ -16,6 +16,7 @@
 #include "platform/kits/PushKit.h"
 #include "platform/kits/ShareKits.h"
 #include "platform/kits/StartupKits.h"
+#include "platform/ui/Appearance.h"
 #include "platform/ui/Application.h"
 #include "platform/web/WebView.h"
 #include "service/MZAnalyticsServices.h"
@@ -88,15 +89,18 @@ bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
 }
 
 void MZAppDelegate::setUpAppearance() {
-  auto kits = platform::StartupKits::shared();
-  kits->setAppearance("TextField", "tintColor", "darkGray");
-  kits->setAppearance("TextView", "tintColor", "darkGray");
-  kits->setAppearance("BarButtonItem", "titleFont.normal", "system 16");
-  kits->setAppearance("NavigationBar", "backgroundImage.default", "rgb(248,248,248)");
-  kits->setAppearance("NavigationBar", "tintColor", "rgb(80,80,80)");
-  kits->setAppearance("NavigationBar", "shadowImage", "rgb(208,212,214)");
-  kits->setAppearance("NavigationBar", "titleTextAttributes",
-                      "color rgb(80,80,80); font bold system 18; shadow offset (0,0) clear");
+  using platform::Color;
+  using platform::Font;
+  platform::Appearance look;
+  look.textInputTint = Color::darkGray();
+  look.barButtonTitleFont = Font::system(16);
+  look.navigationBar.background = Color::rgb255(248, 248, 248);
+  look.navigationBar.tint = Color::rgb255(80, 80, 80);
+  look.navigationBar.hairline = Color::rgb255(208, 212, 214);
+  // The title's shadow is set clear at no offset: no shadow, as this platform's titles have none.
+  look.navigationBar.titleColor = Color::rgb255(80, 80, 80);
+  look.navigationBar.titleFont = Font::boldSystem(18);
+  platform::Appearance::set(std::move(look));
   platform::Application::shared().setStatusBarStyle(0);
 }
 

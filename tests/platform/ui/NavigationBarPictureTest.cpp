@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Appearance.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenElement.h"
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/ScreenTouch.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 #include <cmath>
 #include "tests/support/ui/UIDriver.h"
@@ -214,4 +217,63 @@ TEST(NavigationBarPictureTest, ItemsLieSixteenPointsInFromEitherEdgeAndTheBackBu
   const auto shown = screen::viewShowing(*beside);
   ASSERT_TRUE(shown);
   EXPECT_DOUBLE_EQ(shown->frame().minX(), back->frame().maxX() + 8);
+}
+
+// The application's look reaches every bar and text input made once it is set: the bar's own grey
+// up behind the status bar, the hairline just under the bar over the screen, the chevron, title
+// and items' words in its colours and fonts.
+TEST(NavigationBarPictureTest, WhatIsMadeAfterTheLookIsSetTakesIt) {
+  const Color pale = Color::rgb255(248, 248, 248), line = Color::rgb255(208, 212, 214), grey = Color::rgb255(80, 80, 80);
+  Appearance look;
+  look.navigationBar = {pale, line, grey, Font::boldSystem(18), grey};
+  look.barButtonTitleFont = Font::system(16);
+  look.textInputTint = Color::darkGray();
+  Appearance::set(look);
+
+  auto below = std::make_shared<ViewController>();
+  below->navigationItem().setTitle("店铺");
+  auto top = std::make_shared<ViewController>();
+  top->navigationItem().setTitle("设置");
+  auto save = std::make_shared<BarButtonItem>("保存", BarButtonItem::Style::Plain, nullptr);
+  top->navigationItem().setRightBarButtonItem(save);
+  top->view()->setBackgroundColor(Color::redColor());
+  auto nav = NavigationController::make(below);
+  mztest::ui::showInWindow(nav);
+  nav->pushViewController(top, false);
+  mztest::ui::advance(1);
+
+  const auto picture = nav->view()->renderImage(1);
+  for (const int y : {0, 19, 20, 63}) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(picture->pixel(200, y), pale);
+  }
+  EXPECT_EQ(picture->pixel(200, 64), line) << "the hairline under the bar";
+  EXPECT_EQ(picture->pixel(200, 65), Color::redColor()) << "one point high";
+
+  const auto bar = nav->navigationBar();
+  ASSERT_TRUE(bar->titleLabel());
+  EXPECT_EQ(bar->titleLabel()->font(), Font::boldSystem(18));
+  EXPECT_EQ(bar->titleLabel()->textColor(), grey);
+  const auto back = bar->backButton();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->titleLabel()->font(), Font::system(16));
+  // The chevron's ink before the back title is the look's grey, with no blue left in it.
+  const Rect frame = back->convertRect(back->bounds(), nullptr);
+  int greys = 0, blues = 0;
+  for (int y = static_cast<int>(frame.minY()); y < static_cast<int>(frame.maxY()); ++y) {
+    for (int x = static_cast<int>(frame.minX()); x < static_cast<int>(frame.minX() + NavigationBar::kBackChevronRoom); ++x) {
+      const Color c = picture->pixel(x, y);
+      greys += c == grey ? 1 : 0;
+      blues += c.blue > c.red + 0.1 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(greys, 10);
+  EXPECT_EQ(blues, 0);
+  const auto saveButton = std::dynamic_pointer_cast<Button>(screen::viewShowing(*save));
+  ASSERT_TRUE(saveButton);
+  EXPECT_EQ(saveButton->titleLabel()->font(), Font::system(16));
+  EXPECT_EQ(saveButton->currentTitleColor(), grey);
+
+  EXPECT_EQ(std::make_shared<TextField>()->tintColor(), Color::darkGray());
+  EXPECT_EQ(std::make_shared<TextView>()->tintColor(), Color::darkGray());
 }

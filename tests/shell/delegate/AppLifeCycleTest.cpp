@@ -13,6 +13,7 @@
 #include "platform/kits/PushKit.h"
 #include "platform/kits/ShareKits.h"
 #include "platform/kits/StartupKits.h"
+#include "platform/ui/Appearance.h"
 #include "platform/ui/Application.h"
 #include "platform/web/WebView.h"
 #include "service/MZAnalyticsServices.h"
@@ -76,10 +77,6 @@ struct LoggedStartupKits : platform::StartupKits {
   void noteFirst(std::string call) {
     if (auto probe = std::exchange(firstCall, nullptr)) probe();
     log.note(std::move(call));
-  }
-  void setAppearance(const std::string& e, const std::string& s, const std::string& v) override {
-    noteFirst("appearance");
-    StartupKits::setAppearance(e, s, v);
   }
   void setSharedURLCache(std::int64_t m, std::int64_t d) override {
     noteFirst("url cache " + std::to_string(m) + " " + std::to_string(d));
@@ -155,9 +152,11 @@ TEST_F(AppLifeCycle, ALaunchCallsEachServiceInTheStartUpOrderAndKeepsTheLaunchin
   platform::AdTrackingKit::setShared(std::make_shared<LoggedAdTracking>(log));
   platform::AnalyticsKit::setShared(MZAnalyticsServices::kPages, std::make_shared<LoggedAnalytics>(log));
   platform::PushKit::setShared(std::make_shared<LoggedPush>(log));
-  // What the steps before the appearance leave behind, seen when the appearance is set.
-  bool userAgentBefore = false, statisticsBefore = false, hooksBefore = false;
+  // What the steps before the URL cache leave behind, seen when it is set: the appearance table
+  // comes just before it.
+  bool userAgentBefore = false, statisticsBefore = false, hooksBefore = false, appearanceBefore = false;
   startupKits->firstCall = [&] {
+    appearanceBefore = platform::Appearance::current().navigationBar.tint.has_value();
     userAgentBefore = platform::WebView::userAgent().find(MZAppStartup::kUserAgentProduct) != std::string::npos;
     statisticsBefore = platform::UserDefaults::standard().contains(PLHarrowenStatistics::kFirstLaunchKey);
     hooksBefore = MZAppStartup::missingHooks().empty();
@@ -171,7 +170,6 @@ TEST_F(AppLifeCycle, ALaunchCallsEachServiceInTheStartUpOrderAndKeepsTheLaunchin
 
   EXPECT_EQ(log.calls, (std::vector<std::string>{
                            "request mzv.utility.patch.get",
-                           "appearance",
                            "url cache 16777216 104857600",
                            "crash reporting",
                            "wechat app wx3a8f0e2d7c1b5e49 \"demo 2.0\"",
@@ -187,7 +185,8 @@ TEST_F(AppLifeCycle, ALaunchCallsEachServiceInTheStartUpOrderAndKeepsTheLaunchin
   EXPECT_TRUE(userAgentBefore);
   EXPECT_TRUE(statisticsBefore);
   EXPECT_TRUE(hooksBefore);
-  EXPECT_EQ(startupKits->calls().size(), 9u) << "seven appearance rows, the cache and crash reporting";
+  EXPECT_TRUE(appearanceBefore);
+  EXPECT_EQ(startupKits->calls().size(), 2u) << "the cache and crash reporting";
   EXPECT_EQ(app.statusBarStyle(), 0);
   EXPECT_EQ(log.badgeAtPush, 5) << "the launching push is handled before the badge is cleared";
   EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
