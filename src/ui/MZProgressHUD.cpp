@@ -13,18 +13,34 @@
 namespace {
 
 // The spinner as the HUD's appearance draws it: a ring of the circle size, its track in the
-// background stroke colour and a quarter of it, from the top, in the foreground colour.
+// background stroke colour and a quarter of it, from the top, in the foreground colour. A mark
+// shows in its place instead: a tick for success, a cross for an error, in their colours.
 class HUDRing : public platform::ActivityIndicatorView {
  public:
   // A drawing only: the HUD itself takes the touches it holds.
   explicit HUDRing(const MZProgressHUD::Appearance& look) : platform::ActivityIndicatorView(Style::Gray), look_(look) {
     setUserInteractionEnabled(false);
   }
-  void setLook(const MZProgressHUD::Appearance& look) { look_ = look; }
+  void setLook(const MZProgressHUD::Appearance& look, MZProgressHUD::Mode mode) {
+    look_ = look;
+    mode_ = mode;
+  }
 
   void draw(platform::Canvas& canvas) const override {
     const platform::Rect b = bounds();
     const platform::Point centre{b.midX(), b.midY()};
+    const double width = look_.lineWidth * 1.5;
+    if (mode_ == MZProgressHUD::Mode::Success) {
+      canvas.strokePolyline({{centre.x - 14, centre.y}, {centre.x - 4, centre.y + 10}, {centre.x + 15, centre.y - 11}}, width,
+                            look_.successColor);
+      return;
+    }
+    if (mode_ == MZProgressHUD::Mode::Error) {
+      constexpr double arm = 11;
+      canvas.strokePolyline({{centre.x - arm, centre.y - arm}, {centre.x + arm, centre.y + arm}}, width, look_.errorColor);
+      canvas.strokePolyline({{centre.x + arm, centre.y - arm}, {centre.x - arm, centre.y + arm}}, width, look_.errorColor);
+      return;
+    }
     const double radius = std::min(b.width(), b.height()) * 0.5 - look_.lineWidth * 0.5;
     if (radius <= 0) return;
     canvas.fillCircle(centre, radius, look_.circleFill);
@@ -40,6 +56,7 @@ class HUDRing : public platform::ActivityIndicatorView {
 
  private:
   MZProgressHUD::Appearance look_;
+  MZProgressHUD::Mode mode_ = MZProgressHUD::Mode::Spinner;
 };
 
 }  // namespace
@@ -69,13 +86,17 @@ std::uint64_t MZProgressHUD::show(const std::shared_ptr<platform::View>& contain
   label_->setText(status_);
   label_->setFont(appearance_.statusFont);
   label_->setTextColor(appearance_.statusColor);
-  if (mode == Mode::Spinner) spinner_->startAnimating();
-  else spinner_->stopAnimating();
+  std::static_pointer_cast<HUDRing>(spinner_)->setLook(appearance_, mode);
+  if (mode == Mode::Spinner) {
+    spinner_->startAnimating();
+  } else {
+    spinner_->stopAnimating();
+    spinner_->setHidden(false);
+  }
   if (host) {
     const platform::Rect b = host->bounds();
     setFrame(platform::Rect(b.x(), b.y(), b.width(), b.height()));
     const double side = appearance_.circleSize;
-    std::static_pointer_cast<HUDRing>(spinner_)->setLook(appearance_);
     spinner_->setFrame(platform::Rect((b.width() - side) * 0.5, (b.height() - side) * 0.5, side, side));
     label_->setFrame(platform::Rect(0, (b.height() + side) * 0.5 + 8, b.width(), 22));
     host->addSubview(shared_from_this());

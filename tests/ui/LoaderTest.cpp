@@ -151,6 +151,33 @@ TEST_F(LoaderFixture, TheSpinningHudDrawsARingOfItsCircleSize) {
   EXPECT_NEAR(at(-20, 0).red, ground.red, 0.02) << "nothing drawn inside the ring";
 }
 
+// A mark shows where the ring was: a dark grey tick for success, a cross for an error, with no
+// ring around it; the words under it say which.
+TEST_F(LoaderFixture, TheMarksDrawATickOrACrossWhereTheRingWas) {
+  struct Case {
+    const char* name;
+    void (*show)();
+    bool tick;
+  };
+  for (const Case& c : {Case{"success", &Loader::showSuccess, true}, Case{"error", &Loader::showError, false}}) {
+    SCOPED_TRACE(c.name);
+    c.show();
+    ASSERT_TRUE(hud()->isVisible());
+    auto picture = screen::screenPicture(*mztest::ui::keyWindow());
+    Loader::dismissWithoutAnimation();
+    const double scale = picture->scale();
+    const Rect window = mztest::ui::keyWindow()->bounds();
+    const Point centre(window.midX(), window.midY());
+    auto dark = [&](double dx, double dy) {
+      return picture->pixel(static_cast<int>((centre.x + dx) * scale), static_cast<int>((centre.y + dy) * scale)).red < 0.6;
+    };
+    EXPECT_EQ(dark(-9, 5), c.tick) << "the tick's short stroke";
+    EXPECT_EQ(dark(0, 0), !c.tick) << "the cross's middle";
+    EXPECT_EQ(dark(-11 + 0.5, -11 + 0.5), !c.tick) << "the cross's arm";
+    EXPECT_FALSE(dark(0, -75.0 / 2 + 1)) << "no ring";
+  }
+}
+
 TEST_F(LoaderFixture, MarksCloseOnTheClockAndATimerNeverClosesANewerHud) {
   Loader::showSuccess();
   EXPECT_EQ(hud()->status(), "成功");
