@@ -5,15 +5,19 @@
 
 namespace platform {
 
-AlertBox makeAlertBox(double width, const std::string& title, const std::string& message) {
+AlertBox makeAlertBox(double width, const std::string& title, const std::string& message, bool sheet) {
   AlertBox out{std::make_shared<View>(Rect(0, 0, width, 0)), 16};
   out.view->setBackgroundColor(Color::white(0.97));
   out.view->layer().setCornerRadius(12);
+  // A sheet's words are small and grey, as they tell what its buttons choose among; an alert's
+  // title is its headline.
+  const Color words = sheet ? kSheetWordsColour : Color::black();
   auto addLabel = [&](const std::string& text, const Font& font) {
     if (text.empty()) return;
     auto l = std::make_shared<Label>();
     l->setText(text);
     l->setFont(font);
+    l->setTextColor(words);
     l->setNumberOfLines(0);
     l->setTextAlignment(TextAlignment::Center);
     const Size s = l->sizeThatFits({width - 32, 0});
@@ -21,7 +25,7 @@ AlertBox makeAlertBox(double width, const std::string& title, const std::string&
     out.view->addSubview(l);
     out.bottom += s.height + 4;
   };
-  addLabel(title, Font::boldSystem(17));
+  addLabel(title, Font::boldSystem(sheet ? 13 : 17));
   addLabel(message, Font::system(13));
   return out;
 }
@@ -29,7 +33,7 @@ AlertBox makeAlertBox(double width, const std::string& title, const std::string&
 double alertBoxWidth(const Rect& screen, bool sheet) { return sheet ? screen.width() - 16 : 270; }
 
 SheetCancelBox makeSheetCancelBox(double width, const std::string& title) {
-  SheetCancelBox out{makeAlertBox(width, "", "").view, std::make_shared<Button>(ButtonType::System, Rect(0, 0, width, kAlertButtonHeight))};
+  SheetCancelBox out{makeAlertBox(width, "", "", true).view, std::make_shared<Button>(ButtonType::System, Rect(0, 0, width, kAlertButtonHeight))};
   out.view->setFrame(Rect(0, 0, width, kAlertButtonHeight));
   out.button->setTitle(title);
   out.button->titleLabel()->setFont(Font::boldSystem(out.button->titleLabel()->font().pointSize));
@@ -49,6 +53,18 @@ std::vector<std::size_t> shownButtonOrder(std::size_t count, long cancel, bool s
   return order;
 }
 
+namespace {
+
+// Drawn over a button's edge; it takes no touch, so each button keeps its whole room.
+std::shared_ptr<View> hairline(const Rect& frame) {
+  auto line = std::make_shared<View>(frame);
+  line->setBackgroundColor(Color::rgb255(200, 199, 204));
+  line->setUserInteractionEnabled(false);
+  return line;
+}
+
+}  // namespace
+
 AlertButtons layAlertButtons(double width, double top, const std::vector<std::string>& titles, bool sheet, long cancelApart) {
   AlertButtons out;
   const bool sideBySide = !sheet && titles.size() == 2;
@@ -66,14 +82,13 @@ AlertButtons layAlertButtons(double width, double top, const std::vector<std::st
     b->setTitle(titles[i]);
     out.parts.push_back(b);
     out.buttons.push_back(b);
+    // A hairline above each row parts it from the words or the row above.
+    if (!sideBySide || i == 0) out.parts.push_back(hairline(Rect(0, y, width, 0.5)));
     if (!sideBySide || i == 1) y += kAlertButtonHeight;
   }
   if (sideBySide) {
     // Drawn over the left button's edge; it takes no touch, so each button keeps its whole half.
-    auto line = std::make_shared<View>(Rect(half - 0.5, top, 0.5, kAlertButtonHeight));
-    line->setBackgroundColor(Color::rgb255(200, 199, 204));
-    line->setUserInteractionEnabled(false);
-    out.parts.push_back(line);
+    out.parts.push_back(hairline(Rect(half - 0.5, top, 0.5, kAlertButtonHeight)));
   }
   out.bottom = y;
   return out;

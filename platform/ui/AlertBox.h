@@ -9,12 +9,15 @@
 namespace platform {
 
 // The box an alert or action sheet is drawn in: light and rounded, `width` wide, its title and
-// message centred from the top (an empty one takes no room). `bottom` is where what follows goes.
+// message centred from the top (an empty one takes no room); an alert's title bold 17 points, a
+// sheet's bold 13 and grey, the message 13 points (grey in a sheet). `bottom` is where what
+// follows goes.
 struct AlertBox {
   std::shared_ptr<View> view;
   double bottom = 0;
 };
-AlertBox makeAlertBox(double width, const std::string& title, const std::string& message);
+inline const Color kSheetWordsColour = Color::rgb255(143, 142, 148);
+AlertBox makeAlertBox(double width, const std::string& title, const std::string& message, bool sheet);
 
 class Button;
 
@@ -39,8 +42,9 @@ struct SheetCancelBox {
 SheetCancelBox makeSheetCancelBox(double width, const std::string& title);
 
 // The buttons of an alert or sheet in the order a person sees them, laid in a box `width` wide from
-// `top` down: an alert's two side by side with a hairline between them, otherwise one above the
-// other; a sheet's cancel button (`cancelApart`, else -1) in a box of its own.
+// `top` down, a hairline above each row: an alert's two side by side with a hairline between them,
+// otherwise one above the other; a sheet's cancel button (`cancelApart`, else -1) in a box of its
+// own.
 struct AlertButtons {
   std::vector<std::shared_ptr<View>> parts;      // what goes in the box: buttons and the hairline
   std::vector<std::shared_ptr<Button>> buttons;  // one a title, in their order

@@ -72,7 +72,7 @@ bool AlertController::isOwnPart(const View& view) const {
 void AlertController::loadView() {
   auto v = std::make_shared<View>(Screen::main().bounds());
   v->setBackgroundColor(Color::white(0, 0.4));
-  box_ = makeAlertBox(alertBoxWidth(Screen::main().bounds(), style_ == Style::ActionSheet), "", "").view;
+  box_ = makeAlertBox(alertBoxWidth(Screen::main().bounds(), style_ == Style::ActionSheet), "", "", false).view;
   v->addSubview(box_);
   setView(v);
   layOutBox();
@@ -102,7 +102,7 @@ void AlertController::layOutBox() {
   for (const auto& p : ownParts_) p->removeFromSuperview();
   ownParts_.clear();
   const double w = box_->frame().width();
-  const auto made = makeAlertBox(w, title_.value_or(""), message_.value_or(""));
+  const auto made = makeAlertBox(w, title_.value_or(""), message_.value_or(""), style_ == Style::ActionSheet);
   for (const auto& l : std::vector<std::shared_ptr<View>>(made.view->subviews())) ownParts_.push_back(l);
   double y = made.bottom;
   for (const auto& f : textFields_) {

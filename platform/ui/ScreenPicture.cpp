@@ -45,7 +45,7 @@ constexpr double kFieldGap = 8;
 
 LaidBox layBox(const Rect& screen, const Box& box) {
   const double w = alertBoxWidth(screen, box.sheet);
-  const auto made = makeAlertBox(w, box.title, box.message);
+  const auto made = makeAlertBox(w, box.title, box.message, box.sheet);
   auto panel = made.view;
   double y = made.bottom;
   // The text fields, one under another below the words, across the box less its margins.

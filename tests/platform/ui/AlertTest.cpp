@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -192,7 +193,7 @@ TEST(AlertControllerTest, ASheetsCancelButtonLiesInABoxOfItsOwn) {
 }
 
 // An alert of two buttons lays them side by side, a hairline between them, the cancel one on the
-// left; one of three stacks them with the cancel one at the foot. The alert controller and the
+// left; one of three stacks them with the cancel one at the foot; a hairline lies above each row. The alert controller and the
 // older alert view draw alike, whatever index the older one's cancel button has.
 TEST(AlertControllerTest, TwoButtonsLieSideBySideAndThreeStack) {
   struct Case {
@@ -260,6 +261,19 @@ TEST(AlertControllerTest, TwoButtonsLieSideBySideAndThreeStack) {
         EXPECT_GE(others[i].y - others[i - 1].y, kAlertButtonHeight) << "the others in their order, one above the other";
       }
       EXPECT_GE(cancel.y - others.back().y, kAlertButtonHeight) << "the cancel button at the foot";
+    }
+    // Down a column clear of the words, a hairline above each row of buttons and nothing else.
+    {
+      auto picture = screen::screenPicture(*window);
+      const double s = picture->scale();
+      int lines = 0;
+      bool inLine = false;
+      for (int y = static_cast<int>(box.minY() * s) + 1; y < static_cast<int>(box.maxY() * s) - 1; ++y) {
+        const bool dark = picture->pixel(static_cast<int>((box.minX() + 20) * s), y).red < 0.9;
+        lines += dark && !inLine ? 1 : 0;
+        inLine = dark;
+      }
+      EXPECT_EQ(lines, c.sideBySide ? 1 : 3);
     }
     // The screen reads the buttons in the order they are drawn.
     std::vector<std::string> read = mztest::ui::visibleAlert()->buttons;
@@ -371,7 +385,7 @@ TEST(AlertViewTest, IndicesDelegateAndAVetoedDismissal) {
 
 // The older action sheet draws its destructive button's words red, as the alert controller does
 // (删除管理员's "确定"); the other buttons keep the system's blue.
-TEST(ActionSheetTest, TheDestructiveButtonIsDrawnRed) {
+TEST(ActionSheetTest, TheDestructiveButtonIsDrawnRedUnderSmallGreyWords) {
   struct Case {
     const char* name;
     std::optional<std::string> destructive;
@@ -383,7 +397,14 @@ TEST(ActionSheetTest, TheDestructiveButtonIsDrawnRed) {
     auto window = mztest::ui::showInWindow(screen);
     auto sheet = std::make_shared<ActionSheet>("确定要删除这个管理员吗", "取消", c.destructive, std::vector<std::string>{"拍照"});
     sheet->showInView(screen->view());
-    auto picture = screen::screenPicture(*window);
+    screen::Drawing drawing;
+    auto picture = screen::screenPicture(*window, &drawing);
+    // Its title is small grey words over the buttons, not an alert's black headline.
+    const auto title = std::find_if(drawing.texts.begin(), drawing.texts.end(), [](const auto& t) { return t.text == "确定要删除这个管理员吗"; });
+    ASSERT_NE(title, drawing.texts.end());
+    ASSERT_FALSE(title->glyphs.empty());
+    EXPECT_LT(title->glyphs.front().box.height(), 16) << "13 points, not the alert title's 17";
+    EXPECT_EQ(title->glyphs.front().drawn, kSheetWordsColour);
     int red = 0, blue = 0;
     for (int y = 0; y < picture->pixelHeight(); ++y) {
       for (int x = 0; x < picture->pixelWidth(); ++x) {
