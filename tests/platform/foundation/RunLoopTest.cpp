@@ -208,15 +208,24 @@ TEST(RunLoop, AnUnansweredWatchEndsInSleepAndTheWindowFollowsTheAnswers) {
 // Answers that come only once the loop has stopped watching (its spin held the CPU the answering
 // thread waited for, on a busy machine) are soon enough to grow the window each time, but no watch
 // catches one: after a run of such watches the loop rests from watching. The window starts at the
-// loop's default (100 µs) and grows to the limit first; the run counts from there.
+// loop's default (100 µs) and grows to the limit first; the run counts from there. How many rounds
+// that takes depends on how soon the answering thread gets a CPU (a late answer shrinks the window,
+// and a growing window's misses are not counted), so the rounds go on until a dozen in a row watch
+// no more: a loop that never rests watches in every round and never gets there.
 TEST(RunLoop, WatchesThatNeverCatchTheAnswerStopForAWhile) {
   WatchRounds rounds;
   rounds.loop.setAnswerWatchLimit(5ms);
-  for (int i = 0; i < 18; ++i) rounds.round(WatchRounds::Ask::ForAnswer);
-  const auto watched = rounds.loop.idleCounts().watches;
+  constexpr int kMostRounds = 120, kQuietRounds = 12;
+  int quiet = 0, round = 0;
+  std::size_t watched = 0;
+  for (; round < kMostRounds && quiet < kQuietRounds; ++round) {
+    rounds.round(WatchRounds::Ask::ForAnswer);
+    const auto now = rounds.loop.idleCounts().watches;
+    quiet = now == watched ? quiet + 1 : 0;
+    watched = now;
+  }
   EXPECT_GT(watched, 0u);
-  for (int i = 0; i < 12; ++i) rounds.round(WatchRounds::Ask::ForAnswer);
-  EXPECT_EQ(rounds.loop.idleCounts().watches, watched);
+  EXPECT_EQ(quiet, kQuietRounds) << "still watching after " << round << " rounds";
   EXPECT_EQ(rounds.loop.idleCounts().caught, 0u);
 }
 
