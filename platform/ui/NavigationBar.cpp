@@ -210,9 +210,11 @@ Rect NavigationBar::backgroundRect() const {
 void NavigationBar::draw(Canvas& canvas) const {
   if (background_) canvas.drawImage(*background_, backgroundRect());
   else canvas.fillRect(backgroundRect(), barTint_.value_or(Color::white(0.97)));
-  // The hairline lies just under the bar, as high as its picture, over what the screen shows there.
+  // The hairline, as high as its picture, along the bar's foot: inside the bar, so what the bar
+  // covers of the screen is its frame alone, for a person, the reading and the touch alike.
   if (shadow_) {
-    canvas.drawImage(*shadow_, Rect(0, bounds().height(), bounds().width(), shadow_->pixelHeight() / shadow_->scale()));
+    const double high = std::min(bounds().height(), shadow_->pixelHeight() / shadow_->scale());
+    canvas.drawImage(*shadow_, Rect(0, bounds().height() - high, bounds().width(), high));
   }
 }
 

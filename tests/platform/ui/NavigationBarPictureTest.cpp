@@ -220,7 +220,7 @@ TEST(NavigationBarPictureTest, ItemsLieSixteenPointsInFromEitherEdgeAndTheBackBu
 }
 
 // The application's look reaches every bar and text input made once it is set: the bar's own grey
-// up behind the status bar, the hairline just under the bar over the screen, the chevron, title
+// up behind the status bar, the hairline along its foot, the chevron, title
 // and items' words in its colours and fonts.
 TEST(NavigationBarPictureTest, WhatIsMadeAfterTheLookIsSetTakesIt) {
   const Color pale = Color::rgb255(248, 248, 248), line = Color::rgb255(208, 212, 214), grey = Color::rgb255(80, 80, 80);
@@ -243,12 +243,12 @@ TEST(NavigationBarPictureTest, WhatIsMadeAfterTheLookIsSetTakesIt) {
   mztest::ui::advance(1);
 
   const auto picture = nav->view()->renderImage(1);
-  for (const int y : {0, 19, 20, 63}) {
+  for (const int y : {0, 19, 20, 62}) {
     SCOPED_TRACE(y);
     EXPECT_EQ(picture->pixel(200, y), pale);
   }
-  EXPECT_EQ(picture->pixel(200, 64), line) << "the hairline under the bar";
-  EXPECT_EQ(picture->pixel(200, 65), Color::redColor()) << "one point high";
+  EXPECT_EQ(picture->pixel(200, 63), line) << "the hairline along the bar's foot, one point high";
+  EXPECT_EQ(picture->pixel(200, 64), Color::redColor()) << "the screen from the bar's foot down";
 
   const auto bar = nav->navigationBar();
   ASSERT_TRUE(bar->titleLabel());
