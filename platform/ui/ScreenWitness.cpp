@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -773,14 +774,18 @@ class Witness {
   }
 
   // Among three or more buttons alike, one whose words are drawn in a colour of its own is in a
-  // state of its own (the chosen period, a series turned off); the print must tell it apart.
+  // state of its own (the chosen period, a series turned off); the print must tell it apart. Buttons
+  // alike that hold a cancel are a panel's actions, as an alert's are: a colour among them is the
+  // action's role (the one the panel urges), the same on every showing, and no state.
   void chosenByColour() {
+    const auto cancel = squeezed(Bundle::localizedString("Cancel"));
     for (const auto& alike : buttonsAlike()) {
       std::vector<std::pair<const ScreenElement*, Color>> peers;
       for (const auto& [view, e] : alike.peers) {
         if (const auto colour = textColour(*view)) peers.push_back({e, *colour});
       }
       if (peers.size() < 3) continue;
+      if (std::any_of(peers.begin(), peers.end(), [&](const auto& p) { return squeezed(p.first->label) == cancel; })) continue;
       std::map<std::uint32_t, std::vector<const ScreenElement*>> byColour;
       auto key = [](Color c) { return (std::uint32_t(c.red8()) << 16) | (std::uint32_t(c.green8()) << 8) | c.blue8(); };
       for (const auto& [e, c] : peers) byColour[key(c)].push_back(e);

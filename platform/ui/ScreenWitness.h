@@ -17,7 +17,8 @@ namespace platform::screen {
 // - seen, not printed: "unprinted: \"<text>\" drawn by <view> ...", "unprinted: <view> \"<texts>\"
 //   takes a touch but has no number ...", "unprinted: tick <picture> drawn in [n label] ...";
 // - marks: "colour-only: [n label] drawn in #c beside its peers in #c, printed without a mark" (a
-//   state drawn by colour alone among buttons alike) and "mismarked: [n label] printed ticked
+//   state drawn by colour alone among buttons alike; not among a panel's actions, which hold a
+//   cancel) and "mismarked: [n label] printed ticked
 //   where no tick is drawn".
 // Toasts hide nothing; alerts' own buttons, what lies under a modal view or is seen through a
 // shade, and characters over a picture are left to the print.

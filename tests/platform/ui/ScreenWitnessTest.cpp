@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -351,29 +352,44 @@ TEST_F(ScreenWitnessTest, EachFaultPlantedInAScreenIsNamedAndOnlyWithIt) {
 }
 
 // A mark printed must be drawn, and a chosen state drawn by its colour alone must be printed: three
-// periods side by side, one drawn in blue.
+// periods side by side, one drawn in blue. A panel's actions over their cancel, the one it urges
+// drawn red, show a role and no state.
 TEST_F(ScreenWitnessTest, AChosenStateDrawnByColourAloneIsNamedUnlessMarked) {
-  std::vector<std::shared_ptr<Button>> periods;
-  for (int i = 0; i < 3; ++i) {
-    auto b = std::make_shared<Button>(ButtonType::Custom, Rect(20 + 100 * i, 320, 80, 36));
-    b->setTitle(std::vector<std::string>{"7天", "30天", "90天"}[static_cast<std::size_t>(i)]);
-    b->setTitleColor(i == 1 ? Color::systemBlue() : Color::black());
-    b->addAction(kTouchUpInside, [](Control&) {});
-    form->view()->addSubview(b);
-    periods.push_back(b);
-  }
-  mztest::ui::advance(1);
-  const auto unmarked = ScreenText::capture(ScreenText::Checks::Compared);
-  EXPECT_TRUE(std::any_of(unmarked.warnings.begin(), unmarked.warnings.end(),
-                          [](const std::string& w) { return w.rfind("colour-only: [", 0) == 0 && w.find("30天] drawn in #") != std::string::npos; }))
-      << ::testing::PrintToString(unmarked.warnings) << "\n" << unmarked.text();
+  struct Case {
+    const char* what;
+    std::vector<std::string> titles;
+    bool column;
+    bool named;
+  };
+  const std::string cancel = platform::Bundle::localizedString("Cancel");
+  for (const auto& c : {Case{"periods side by side", {"7天", "30天", "90天"}, false, true},
+                        Case{"periods in a column", {"7天", "30天", "90天"}, true, true},
+                        Case{"a panel's actions over their cancel", {"启动微信", "30天", cancel}, true, false}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::shared_ptr<Button>> buttons;
+    for (std::size_t i = 0; i < c.titles.size(); ++i) {
+      const double at = static_cast<double>(i);
+      auto b = std::make_shared<Button>(ButtonType::Custom, c.column ? Rect(20, 250 + 45 * at, 200, 36) : Rect(20 + 100 * at, 320, 80, 36));
+      b->setTitle(c.titles[i]);
+      b->setTitleColor(i == 1 ? Color::systemBlue() : Color::black());
+      b->addAction(kTouchUpInside, [](Control&) {});
+      form->view()->addSubview(b);
+      buttons.push_back(b);
+    }
+    mztest::ui::advance(1);
+    const auto unmarked = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_EQ(std::any_of(unmarked.warnings.begin(), unmarked.warnings.end(),
+                          [](const std::string& w) { return w.rfind("colour-only: [", 0) == 0 && w.find("30天] drawn in #") != std::string::npos; }),
+              c.named)
+        << ::testing::PrintToString(unmarked.warnings) << "\n" << unmarked.text();
 
-  // The same colour for all three: nothing is drawn chosen, nothing to say.
-  periods[1]->setTitleColor(Color::black());
-  mztest::ui::advance(1);
-  const auto even = ScreenText::capture(ScreenText::Checks::Compared);
-  EXPECT_TRUE(even.warnings.empty()) << ::testing::PrintToString(even.warnings);
-  for (const auto& b : periods) b->removeFromSuperview();
+    // The same colour for all three: nothing is drawn chosen, nothing to say.
+    buttons[1]->setTitleColor(Color::black());
+    mztest::ui::advance(1);
+    const auto even = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_TRUE(even.warnings.empty()) << ::testing::PrintToString(even.warnings);
+    for (const auto& b : buttons) b->removeFromSuperview();
+  }
 }
 
 // A row printed ticked must show a tick where it is read: a highlighted picture of its own does;
