@@ -278,6 +278,9 @@ class Witness {
       const auto* over = coverOf(t.owner, g.middle, t.order);
       // A picture drawn over it that left it its colour is clear there (the middle of a frame).
       if (over && over->picture && now == g.drawn) over = nullptr;
+      // A translucent layer over it (a shade that lets touches pass) leaves it seen where it still
+      // stands out from its line.
+      if (over && !over->picture && over->alpha < 1 && contrast(now, drawing_.at(g.beside)) >= kLegible) over = nullptr;
       // Nothing drawn later over it, and still its own colour or told apart from its line beside it.
       if (!over && (now == g.drawn || contrast(now, drawing_.at(g.beside)) >= kLegible || underToast(g.middle, t.order))) {
         if (!*sample) *sample = &g;
@@ -407,9 +410,22 @@ class Witness {
         if (const auto beside = partBeside(area, over->area); beside && !coverOfElement({beside->midX(), beside->midY()}, d->end, area)) {
           continue;
         }
+        // Under a translucent layer, seen while its words are.
+        if (!over->picture && over->alpha < 1 && wordsSeenIn(*view)) continue;
         out_.push_back("hidden: " + name + " lies under " + nameOf(*over) + where());
       }
     }
+  }
+
+  bool wordsSeenIn(const View& v) const {
+    for (const auto& t : drawing_.texts) {
+      if (!isLive(t.owner) || (t.owner != &v && !t.owner->isDescendantOf(v))) continue;
+      const Drawing::Glyph* sample = nullptr;
+      const Drawing::Paint* cover = nullptr;
+      bool readable = true;
+      if (seen(t, &sample, &cover, &readable) == Seen::Visible && readable) return true;
+    }
+    return false;
   }
 
   bool numbered(const View& v) const {

@@ -771,3 +771,31 @@ TEST_F(ScreenWitnessTest, ARowWhoseWordsShowPastAClippingListsTopIsRead) {
   EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
   list->removeFromSuperview();
 }
+
+// A translucent layer over the whole screen: words seen through it and reached through it are
+// printed and seen; a layer too dark to read through hides what the print still reads; one that
+// takes the touches leaves what it dims to the print.
+TEST_F(ScreenWitnessTest, WordsSeenThroughATranslucentLayerAreSeen) {
+  struct Case {
+    double alpha;
+    bool touches;
+    bool printed;  // the rows, numbered
+    bool hidden;   // the witness names them hidden
+  };
+  for (const auto& c : {Case{0.5, false, true, false}, Case{0.6, false, true, false}, Case{0.9, false, true, true},
+                        Case{0.6, true, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << "alpha " << c.alpha << (c.touches ? ", taking touches" : ""));
+    auto layer = std::make_shared<View>(form->view()->bounds());
+    layer->setBackgroundColor(Color::black().withAlpha(c.alpha));
+    layer->setUserInteractionEnabled(c.touches);
+    form->view()->addSubview(layer);
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_EQ(screen.text().find("[2 圆通]") != std::string::npos, c.printed) << screen.text();
+    const bool hidden = std::any_of(screen.warnings.begin(), screen.warnings.end(),
+                                    [](const std::string& w) { return w.rfind("hidden: \"圆通\" lies under View", 0) == 0; });
+    EXPECT_EQ(hidden, c.hidden) << ::testing::PrintToString(screen.warnings);
+    if (!c.hidden) EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings);
+    layer->removeFromSuperview();
+  }
+}
