@@ -9,7 +9,7 @@
 # part's share of its first screen's elements, or "@NAME/PART/PARTS": the road NAME of roads.txt
 # taken, and the walk from the screen it ends at (this part's share of its elements).
 # WALK_SESSIONS, WALK_ACTIONS and WALK_SECONDS (each session's bounds) and WALK_JOBS (how many run
-# at once: the cores) change the walk; WALK_KEEP=DIR keeps every session's report and log there.
+# at once: one and a half to a core) change the walk; WALK_KEEP=DIR keeps every session's report and log there.
 set -uo pipefail
 walker=$1 platform=$2 data=$3 source=$4
 lists=$(dirname "$0")
@@ -47,8 +47,10 @@ session() {
   wait "$platform_pid" 2>/dev/null
 }
 
-# At most WALK_JOBS sessions at once (the cores): more only share them, and slow each past its bound.
-jobs_at_once=${WALK_JOBS:-$(nproc)}
+# At most WALK_JOBS sessions at once. A session rests between its actions as a person reads, using
+# about 0.6 of a core, so one and a half to a core keep the cores busy; more would share them and
+# slow each towards its bound.
+jobs_at_once=${WALK_JOBS:-$(($(nproc) * 3 / 2))}
 for n in $sessions; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n; done
   session "$n" &
