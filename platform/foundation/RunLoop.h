@@ -98,6 +98,10 @@ class RunLoop {
 
   bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
   std::size_t pendingTimerCount() const;
+  // When the first valid timer is due; none when no timer is.
+  std::optional<TimePoint> nextDue() const;
+  // Whether a posted task waits to run.
+  bool hasPosted() const { return hasPosted_.load(std::memory_order_acquire); }
   // Timers the loop still holds, valid or not: invalidated ones are dropped as they pile up.
   std::size_t heldTimerCount() const;
 
@@ -105,7 +109,6 @@ class RunLoop {
   struct Entry;
   bool fireOneDueTimer(TimePoint upTo);
   std::deque<Task> takePosted();
-  std::optional<TimePoint> nextDue() const;
   bool watchForAnswer();
   void sleepLocked(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline,
                    bool untilStop);

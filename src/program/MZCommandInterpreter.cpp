@@ -27,6 +27,7 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/ScreenDigest.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenPicture.h"
 #include "platform/ui/ScreenReading.h"
@@ -211,7 +212,11 @@ std::string MZCommandInterpreter::look() {
 }
 
 void MZCommandInterpreter::showScreen() {
-  MZIdleLoop::settle(look);
+  // A screen that came to rest, which nothing has touched or changed since and nothing is due to
+  // change, is still: the rest before a command typed at such a screen would only wait.
+  if (!restedOn_ || *restedOn_ != display::screenDigest() || !MZIdleLoop::nothingDue()) {
+    restedOn_ = MZIdleLoop::settle(look) ? std::optional(display::screenDigest()) : std::nullopt;
+  }
   // Runs that ask for checks (MZ_CHECK=1, the end-to-end runner) also compare what is printed with
   // what a person can read.
   static const bool compared = std::getenv("MZ_CHECK") && std::string(std::getenv("MZ_CHECK")) == "1";
@@ -243,6 +248,7 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::perform(const std::s
   }
   MZ_TRY(auto words, split(line));
   if (words.empty() || words.front().front() == '#') return Outcome::Continue;
+  restedOn_.reset();
   return dispatch(words, line);
 }
 

@@ -101,5 +101,7 @@ class MZCommandInterpreter {
   platform::screen::ScreenText screen_;
   std::string lastShown_;
   std::size_t shown_ = 0;
+  // The views' digest when the screen last came to rest; none once a command acted since.
+  std::optional<std::uint64_t> restedOn_;
   std::weak_ptr<platform::Control> held_;
 };

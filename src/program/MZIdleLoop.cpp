@@ -12,10 +12,10 @@ bool manualClock() { return loop().clock().isManual(); }
 
 }  // namespace
 
-void settle(const std::function<std::string()>& look) {
+bool settle(const std::function<std::string()>& look) {
   if (manualClock()) {
     loop().advance(kQuietTime);
-    return;
+    return true;
   }
   const auto start = std::chrono::steady_clock::now();
   auto stillSince = start;
@@ -30,9 +30,16 @@ void settle(const std::function<std::string()>& look) {
       seen = std::move(now);
       stillSince = std::chrono::steady_clock::now();
     } else if (std::chrono::steady_clock::now() - stillSince >= kQuietTime) {
-      return;
+      return true;
     }
   }
+  return false;
+}
+
+bool nothingDue() {
+  if (loop().hasPosted() || platform::unfinishedHttpTasks() > 0) return false;
+  const auto due = loop().nextDue();
+  return !due || *due > loop().now() + kQuietTime;
 }
 
 void wait(platform::Duration duration) {

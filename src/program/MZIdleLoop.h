@@ -25,8 +25,12 @@ inline constexpr std::chrono::seconds kSettleLimit{5};
 
 // `look` answers what the screen shows now. At rest: unchanged for kQuietTime with no HTTP exchange
 // on its way (for kRequestWait), and not empty (at launch the splash covers the guide until its
-// buttons come).
-void settle(const std::function<std::string()>& look);
+// buttons come). Answers whether it came to rest (false: it gave up after kSettleLimit).
+bool settle(const std::function<std::string()>& look);
+// Whether nothing is on its way that could change a screen at rest within kQuietTime: no posted
+// work, no timer due within it, no HTTP exchange unfinished. A screen that rested and whose views
+// are as they were then, with nothing due, is still without another rest.
+bool nothingDue();
 void wait(platform::Duration duration);
 // Waits until `done` answers true, at most `bound`; answers `done()`.
 bool waitUntil(const std::function<bool()>& done, platform::Duration bound);

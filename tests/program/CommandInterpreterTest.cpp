@@ -24,6 +24,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/Button.h"
 #include "program/MZCommandInterpreter.h"
+#include "program/MZIdleLoop.h"
 #include "program/MZProgram.h"
 #include "shell/delegate/MZAppDelegate.h"
 #include "tests/account/AccountTestSupport.h"
@@ -115,6 +116,45 @@ TEST_F(CommandInterpreterTest, AnAlertIsShownWithItsButtonsAndPressedByTitle) {
   interpreter.showScreen();
   EXPECT_EQ(interpreter.screen().text().find("alert:"), std::string::npos);
   EXPECT_TRUE(http->requests().empty());
+}
+
+// A screen that came to rest is shown again without another rest while nothing touched or changed
+// it and nothing is due to; anything that may change it (a command, a view changed, a timer due
+// within the rest, posted work) gets the whole rest, in which what was due has run.
+TEST_F(CommandInterpreterTest, AScreenStillSinceItRestedIsShownWithoutAnotherRest) {
+  auto& loop = platform::RunLoop::main();
+  bool ran = false;
+  platform::Timer timer;
+  const auto schedule = [&](platform::Duration in) { timer = loop.schedule(in, [&] { ran = true; }); };
+  struct Case {
+    const char* name;
+    std::function<void()> between;
+    bool rests;  // and what was due ran in it
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"a timer due after the rest", [&] { schedule(MZIdleLoop::kQuietTime * 3); }, false},
+      {"a timer due within the rest", [&] { schedule(MZIdleLoop::kQuietTime / 2); }, true},
+      {"posted work", [&] { loop.post([&] { ran = true; }); }, true},
+      {"a view changed",
+       [&] {
+         platform::screen::topViewController()->view()->addSubview(std::make_shared<platform::Label>(platform::Rect(0, 300, 100, 20)));
+         ran = true;
+       },
+       true},
+      {"a command", [&] { ran = bool(interpreter.run("expect 登录")); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    interpreter.showScreen();
+    ran = false;
+    c.between();
+    const auto before = loop.now();
+    interpreter.showScreen();
+    EXPECT_EQ(loop.now() - before, c.rests ? platform::Duration(MZIdleLoop::kQuietTime) : platform::Duration(0));
+    EXPECT_EQ(ran, c.rests);
+    timer.invalidate();
+  }
 }
 
 // A control in sight that no command can reach is named after the screen, once per print.
