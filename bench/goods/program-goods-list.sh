@@ -14,8 +14,9 @@
 #
 # BUILD_DIR is a Release tree with the three programs built:
 #   cmake --build build/bench --target merchant-client local-platform goods_bench
-# The wall time holds the program's rests: it settles 0.4 s before it acts on a command and again
-# before it prints a changed screen (docs/program.md), and the platform's making of the reply
+# The wall time holds the program's rest before it prints the changed screen (0.4 s of stillness;
+# the screen at rest when the command came is not awaited again, docs/program.md), and the
+# platform's making of the reply
 # (`platform_s`, timed on the fetch). Not run by CI.
 set -euo pipefail
 build=$1 count=${2:-20000}
